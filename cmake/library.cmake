@@ -1,0 +1,28 @@
+# The plug-in library. Its sources are compiled once into an object library
+# that both the shared library and the unit tests use.
+file(GLOB BCFILT_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/host/*.cpp
+  ${PROJECT_SOURCE_DIR}/parser/*.cpp
+  ${PROJECT_SOURCE_DIR}/linear/*.cpp
+  ${PROJECT_SOURCE_DIR}/matrix/*.cpp)
+
+add_library(bcfilt_core OBJECT ${BCFILT_SOURCES})
+target_include_directories(bcfilt_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+# No exceptions, no RTTI, no guarded statics: the library must not need the
+# C++ runtime, only the C library's memory and string routines.
+target_compile_options(bcfilt_core PRIVATE ${BCFILT_WARNINGS}
+  -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  -fvisibility=hidden -fvisibility-inlines-hidden)
+if(BCFILT_BYTEWISE)
+  target_compile_definitions(bcfilt_core PUBLIC BCFILT_BYTEWISE=1)
+endif()
+
+add_library(bcfilt SHARED $<TARGET_OBJECTS:bcfilt_core>)
+# Linked by the C driver, so libstdc++ is never a dependency; libgcc's
+# helpers (integer division on ARM) are linked in statically.
+set_target_properties(bcfilt PROPERTIES LINKER_LANGUAGE C)
+target_link_options(bcfilt PRIVATE
+  -static-libgcc
+  -Wl,-z,defs -Wl,-z,text -Wl,--as-needed
+  -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/exports.map)
+set_property(TARGET bcfilt APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/host/exports.map)

@@ -1,0 +1,62 @@
+// The work arena: every large buffer of the plug-in, laid once over the
+// memory block the host grants at start-up.
+#pragma once
+
+#include <cstdint>
+
+namespace bcfilt {
+
+inline constexpr uint32_t job_data_size = 10000;
+inline constexpr uint32_t max_symbol_data = 7089;
+inline constexpr uint32_t output_buffer_size = 1048576;
+inline constexpr uint32_t intermediate_buffer_size = 131072;
+inline constexpr uint32_t held_text_size = 1024;
+inline constexpr uint32_t string_buffer_size = 3119;
+inline constexpr uint32_t stored_selection_size = 100;
+inline constexpr uint32_t recorded_bars = 550;
+inline constexpr uint32_t pair_count = 128;
+inline constexpr uint32_t pair_string_size = 512;
+inline constexpr uint32_t capture_name_size = 128;
+inline constexpr uint32_t status_line_size = 512;
+
+// Only arrays of bytes and 32-bit integers: the arena needs 4-byte alignment
+// on every build, whatever the pointer size.
+struct BIG_ARRAYS {
+    uint8_t job_data[job_data_size]; // symbol data; also the escape collection
+    uint8_t conversion_buffer[7099];
+    uint8_t code93_conversion[500];
+    uint8_t status_line[status_line_size];
+    uint8_t stored_selection[2][stored_selection_size];
+    int32_t bar_starts[recorded_bars];
+    int32_t bar_ends[recorded_bars];
+    uint8_t postal_work[68];
+    uint8_t postal_text[3116];
+    uint8_t customer_information[100];
+    uint8_t held_text[held_text_size];
+    uint8_t streamed_data[string_buffer_size];
+    uint8_t string_buffer[string_buffer_size];
+    uint8_t marker_collection[1024];
+    uint8_t find_strings[pair_count][pair_string_size];
+    uint8_t replacement_strings[pair_count][pair_string_size];
+    uint8_t pair_text_parse[1024];
+    uint8_t pair_hex_parse[1024];
+    uint32_t find_lengths[pair_count];
+    uint32_t replacement_lengths[pair_count];
+    char capture_names[3][capture_name_size];
+    uint8_t intermediate_buffer[intermediate_buffer_size];
+    uint8_t output_buffer[output_buffer_size];
+};
+
+static_assert(alignof(BIG_ARRAYS) == 4);
+static_assert(sizeof(BIG_ARRAYS) + 3 <= 0x200000, "the arena must fit the granted block");
+
+// Null until start-up succeeded.
+extern BIG_ARRAYS* work_arena;
+
+// The first multiple of 4 at or after `base`.
+inline uint8_t* align_arena_base(uint8_t* base) {
+    const auto misalignment = reinterpret_cast<uintptr_t>(base) & 3u;
+    return misalignment == 0 ? base : base + (4 - misalignment);
+}
+
+} // namespace bcfilt

@@ -1,0 +1,128 @@
+// The exported entry points and the control command's letters.
+#include "host/arena.h"
+#include "host/find_replace.h"
+#include "host/host_texts.h"
+#include "host/host_services.h"
+#include "host/module_state.h"
+#include "host/pump.h"
+#include "host/startup.h"
+#include "host/status_page.h"
+
+#include <bcfilt/host_interface.h>
+
+#define BCFILT_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace bcfilt {
+
+module_life life;
+
+namespace {
+
+uint32_t data_stream_position = 0;
+
+void register_filter() {
+    host_register_filter(filter_name, filter_export_name);
+    host_enable_filter();
+}
+
+} // namespace
+
+void set_data_stream_position(uint32_t index) { data_stream_position = index; }
+
+int read_command_byte(command_source source) {
+    switch (source) {
+    case command_source::host_command: return host_next_command_byte();
+    case command_source::data_stream:
+        if (data_stream_position < pump.input_length)
+            return pump.input_buffer[data_stream_position++];
+        return end_of_buffer_mark;
+    }
+    return 0;
+}
+
+int skip_blanks(command_source source, int byte) {
+    while (byte < 33) byte = read_command_byte(source);
+    return byte;
+}
+
+int next_nonblank(command_source source) {
+    return skip_blanks(source, read_command_byte(source));
+}
+
+int run_command_letter(command_source source) {
+    const int letter = next_nonblank(source);
+    const bool from_host = source == command_source::host_command;
+    switch (letter) {
+    case '0':
+    case '2':
+        // Only the host's own command registers the filter, never print data.
+        if (!life.filter_registered && from_host) {
+            register_filter();
+            life.filter_registered = 1;
+        }
+        if (letter == '0') life.enable_indicator = 0;
+        return letter;
+    case '1': case 'E': case 'e':
+        if (life.filter_registered) life.enable_indicator = 1;
+        return letter;
+    case 'D': case 'd': life.enable_indicator = 0; return letter;
+    case 'F': case 'f': case 'R': case 'r': return define_pair_text(source, letter);
+    case 'S': case 's': return capture_control(source);
+    case 'P': case 'p':
+        if (from_host && life.filter_registered) print_status_page();
+        return letter;
+    case 'U': case 'u':
+        if (from_host) life.auto_size_override ^= 1u;
+        return letter;
+    default: return letter;
+    }
+}
+
+} // namespace bcfilt
+
+using namespace bcfilt;
+
+BCFILT_EXPORT void api_init(const bcf_service* services) { set_service_table(services); }
+
+BCFILT_EXPORT int api_main(void) {
+    if (life.disabled) return 0;
+    if (!life.initialized) life.host_level = host_level();
+    if (life.host_level < BCF_MINIMUM_HOST_LEVEL) {
+        life.disabled = 1;
+        return 0;
+    }
+    if (!life.initialized) {
+        host_startup_call();
+        if (request_work_memory() != 0) {
+            life.disabled = 1;
+            return 0;
+        }
+        initialize_module();
+    }
+    int byte = run_command_letter(command_source::host_command);
+    while (byte != ';') byte = host_next_command_byte();
+    life.initialized = 1;
+    return 0;
+}
+
+BCFILT_EXPORT int main_start(void) {
+    // Before start-up there is no arena to keep definitions in: the letter
+    // is read but not performed.
+    if (work_arena == nullptr) return next_nonblank(command_source::host_command);
+    return run_command_letter(command_source::host_command);
+}
+
+BCFILT_EXPORT void filt_exec(char** buffer, unsigned long* length) { run_filter(buffer, length); }
+
+BCFILT_EXPORT void filt_exec_1(char** buffer, unsigned long* length) { run_filter(buffer, length); }
+
+BCFILT_EXPORT void filt_exec_2(char** buffer, unsigned long* length, long* flag) {
+    if (length == nullptr || flag == nullptr) return;
+    if (*flag == 1 && *length != 0) {
+        run_filter(buffer, length);
+        *flag = 0;
+        return;
+    }
+    *length = 0;
+    *flag = 0;
+}

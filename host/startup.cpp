@@ -1,0 +1,50 @@
+#include "host/startup.h"
+
+#include "host/arena.h"
+#include "host/find_replace.h"
+#include "host/host_services.h"
+#include "host/output.h"
+#include "host/pump.h"
+#include "parser/parser.h"
+
+#include <bcfilt/host_interface.h>
+
+namespace bcfilt {
+
+BIG_ARRAYS* work_arena = nullptr;
+
+namespace {
+host_block* granted_block = nullptr;
+}
+
+int request_work_memory() {
+    int answer = host_request_memory(BCF_WORK_MEMORY_SIZE, &granted_block);
+    if (answer == BCF_MEMORY_BUSY) {
+        host_memory_retry();
+        answer = host_request_memory(BCF_WORK_MEMORY_SIZE, &granted_block);
+    }
+    // A grant must describe a block that can hold the arena.
+    if (answer != 0 || granted_block == nullptr || granted_block->base == nullptr ||
+        granted_block->size < 0 ||
+        static_cast<uint32_t>(granted_block->size) < sizeof(BIG_ARRAYS) + 3) {
+        work_arena = nullptr;
+        return 1;
+    }
+    granted_block->flags = static_cast<int32_t>(static_cast<uint32_t>(granted_block->flags) |
+                                                BCF_BLOCK_IN_USE);
+    work_arena = reinterpret_cast<BIG_ARRAYS*>(align_arena_base(granted_block->base));
+    return 0;
+}
+
+void tilde_to_escape(std::span<uint8_t> text) {
+    for (uint8_t& byte : text)
+        if (byte == '~') byte = 27;
+}
+
+void initialize_module() {
+    parser_startup(static_cast<uint16_t>(host_unit()));
+    output_attach(work_arena->output_buffer);
+    find_replace_startup();
+}
+
+} // namespace bcfilt

@@ -1,0 +1,85 @@
+#include "plugin_fixture.h"
+
+#include <random>
+
+using bcfilt_sim::bytes_of;
+using bcfilt_sim::text_of;
+
+namespace {
+
+std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::vector<uint8_t> bytes(size);
+    for (auto& b : bytes) b = static_cast<uint8_t>(generator());
+    return bytes;
+}
+
+// Printable text without escape sequences or command introducers: nothing in
+// it can be taken out of the stream, so it must come back whole.
+std::vector<uint8_t> plain_text(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>('a' + i % 26);
+    return bytes;
+}
+
+TEST(filter, before_start_up_the_buffer_comes_back_untouched) {
+    auto printer = load_printer();
+    std::string data = "abc";
+    char* buffer = data.data();
+    unsigned long length = data.size();
+    printer->exports().filt_exec_1(&buffer, &length);
+    EXPECT_EQ(buffer, data.data());
+    EXPECT_EQ(length, 3u);
+}
+
+TEST(filter, an_empty_buffer_gives_no_output) {
+    auto printer = started_printer();
+    EXPECT_TRUE(printer->filter({}).empty());
+    char* buffer = nullptr;
+    unsigned long length = 0;
+    printer->exports().filt_exec_1(&buffer, &length);
+    EXPECT_EQ(length, 0u);
+    printer->exports().filt_exec_1(nullptr, nullptr);
+}
+
+TEST(filter, a_maximal_buffer_of_plain_text_comes_back_whole) {
+    auto printer = started_printer();
+    const auto job = plain_text(BCF_MAX_INPUT_BUFFER);
+    EXPECT_EQ(printer->filter(job), job);
+    // The output buffer is reused for the next call.
+    EXPECT_EQ(text_of(printer->filter(bytes_of("next"))), "next");
+}
+
+TEST(filter, a_buffer_beyond_the_output_buffer_is_cut_at_its_end) {
+    auto printer = started_printer();
+    const auto job = plain_text(BCF_OUTPUT_BUFFER_SIZE + 1000);
+    const auto out = printer->filter(job);
+    ASSERT_EQ(out.size(), BCF_OUTPUT_BUFFER_SIZE);
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), job.begin()));
+    EXPECT_EQ(text_of(printer->filter(bytes_of("after"))), "after");
+}
+
+TEST(filter, any_bytes_in_any_split_pass_unchanged) {
+    auto printer = started_printer();
+    const auto job = random_bytes(20000, 7);
+    EXPECT_EQ(printer->run(job, {.buffer_size = 1, .random_seed = {}}), job);
+    EXPECT_EQ(printer->run(job, {.buffer_size = 4096, .random_seed = {}}), job);
+    EXPECT_EQ(printer->run(job, {.buffer_size = 700, .random_seed = 99}), job);
+}
+
+TEST(split_lengths, cover_the_job_and_repeat_for_a_seed) {
+    const auto fixed = bcfilt_sim::split_lengths(10, {.buffer_size = 4, .random_seed = {}});
+    EXPECT_EQ(fixed, (std::vector<uint32_t>{4, 4, 2}));
+    const auto a = bcfilt_sim::split_lengths(5000, {.buffer_size = 300, .random_seed = 5});
+    const auto b = bcfilt_sim::split_lengths(5000, {.buffer_size = 300, .random_seed = 5});
+    EXPECT_EQ(a, b);
+    uint64_t total = 0;
+    for (const uint32_t length : a) {
+        EXPECT_GE(length, 1u);
+        EXPECT_LE(length, 300u);
+        total += length;
+    }
+    EXPECT_EQ(total, 5000u);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "plugin_fixture.h"
+
+using bcfilt_sim::bytes_of;
+using bcfilt_sim::memory_grant;
+using bcfilt_sim::text_of;
+
+namespace {
+
+bcfilt_sim::host_settings at_level(uint32_t level) {
+    bcfilt_sim::host_settings settings;
+    settings.host_level = level;
+    return settings;
+}
+
+TEST(lifecycle, below_level_78_the_plugin_disables_itself_for_good) {
+    auto printer = load_printer(at_level(77));
+    EXPECT_EQ(printer->control("2;"), 0);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_HOST_LEVEL), 1);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_NEXT_COMMAND_BYTE), 0);
+    EXPECT_EQ(printer->control("2;"), 0);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_HOST_LEVEL), 1);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_NEXT_COMMAND_BYTE), 0);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_MEMORY_REQUEST), 0);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_REGISTER_FILTER), 0);
+    // Should a host filter anyway, the data comes back untouched.
+    EXPECT_EQ(text_of(printer->filter(bytes_of("data"))), "data");
+}
+
+TEST(lifecycle, start_up_runs_once_at_level_78) {
+    auto printer = load_printer(at_level(78));
+    printer->control("2;");
+    printer->control("2;");
+    printer->control("D;");
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_HOST_LEVEL), 1);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_STARTUP), 1);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_MEMORY_REQUEST), 1);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_UNIT), 1);
+}
+
+TEST(lifecycle, memory_grants_and_refusals) {
+    struct grant_case {
+        memory_grant grant;
+        int requests;
+        int retries;
+        bool started;
+    };
+    for (const auto& c : {grant_case{memory_grant::granted, 1, 0, true},
+                          grant_case{memory_grant::busy_once, 2, 1, true},
+                          grant_case{memory_grant::busy, 2, 1, false},
+                          grant_case{memory_grant::refused, 1, 0, false}}) {
+        bcfilt_sim::host_settings settings;
+        settings.memory = c.grant;
+        auto printer = load_printer(settings);
+        printer->control("2;");
+        printer->control("2;");
+        EXPECT_EQ(slot_calls(*printer, BCF_SLOT_MEMORY_REQUEST), c.requests);
+        EXPECT_EQ(slot_calls(*printer, BCF_SLOT_MEMORY_RETRY), c.retries);
+        EXPECT_EQ(slot_calls(*printer, BCF_SLOT_REGISTER_FILTER), c.started ? 1 : 0);
+        if (!c.started) {
+            EXPECT_EQ(slot_calls(*printer, BCF_SLOT_NEXT_COMMAND_BYTE), 0);
+        }
+    }
+}
+
+TEST(lifecycle, registers_once_as_qmft_filter) {
+    auto printer = load_printer();
+    printer->control("  \t2;");
+    EXPECT_EQ(printer->host().calls().registered_filter, "QMFT");
+    EXPECT_EQ(printer->host().calls().registered_export, "filt_exec_1");
+    EXPECT_TRUE(printer->host().calls().filter_enabled);
+    printer->control("2;");
+    printer->control("0;");
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_REGISTER_FILTER), 1);
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_ENABLE_FILTER), 1);
+}
+
+TEST(lifecycle, the_rest_of_a_command_is_read_up_to_its_semicolon) {
+    auto printer = started_printer();
+    printer->host().set_command("X and more;after");
+    printer->exports().api_main();
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_NEXT_COMMAND_BYTE), 2 + 11);
+    EXPECT_FALSE(printer->host().command_consumed());
+}
+
+TEST(lifecycle, the_block_is_marked_and_the_arena_aligned) {
+    bcfilt_sim::host_settings settings;
+    settings.misaligned_block = true;
+    auto printer = started_printer(settings);
+    const host_block* block = printer->host().granted_block();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(block->flags), 0x80000011u);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(block->base) % 4, 1u);
+
+    std::string data = "x";
+    char* buffer = data.data();
+    unsigned long length = 1;
+    printer->exports().filt_exec_1(&buffer, &length);
+    const auto* out = reinterpret_cast<const uint8_t*>(buffer);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(out) % 4, 0u);
+    EXPECT_GE(out, block->base);
+    EXPECT_LT(out + BCF_OUTPUT_BUFFER_SIZE, block->base + block->size + 1);
+}
+
+TEST(lifecycle, filt_exec_2_filters_only_when_flagged) {
+    auto printer = started_printer();
+    auto call = [&](std::string data, long flag) {
+        char* buffer = data.data();
+        unsigned long length = data.size();
+        printer->exports().filt_exec_2(&buffer, &length, &flag);
+        return std::make_tuple(std::string(buffer, length), flag);
+    };
+    EXPECT_EQ(call("abc", 1), std::make_tuple(std::string("abc"), 0L));
+    EXPECT_EQ(call("", 1), std::make_tuple(std::string(), 0L));
+    EXPECT_EQ(call("abc", 0), std::make_tuple(std::string(), 0L));
+    EXPECT_EQ(call("abc", 2), std::make_tuple(std::string(), 0L));
+    EXPECT_EQ(call("abc", -1), std::make_tuple(std::string(), 0L));
+}
+
+TEST(lifecycle, main_start_runs_one_letter) {
+    auto printer = started_printer();
+    printer->host().set_command(" U;");
+    EXPECT_EQ(printer->exports().main_start(), 'U');
+    EXPECT_FALSE(printer->host().command_consumed()) << "main_start does not skip to ';'";
+}
+
+TEST(lifecycle, main_start_before_start_up_performs_nothing) {
+    auto printer = load_printer();
+    printer->host().set_command("S,'pre';");
+    EXPECT_EQ(printer->exports().main_start(), 'S');
+    printer->control("2;");
+    EXPECT_EQ(slot_calls(*printer, BCF_SLOT_REGISTER_FILTER), 1);
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Everything the project checks, on a fresh Debian 12 machine: installs what
+# is missing, builds for x86_64, PowerPC and ARM, runs every build's tests
+# (the controller builds under qemu-user), and checks that all three builds
+# give the same output for the same jobs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+tools/setup.sh
+ulimit -c 0 # no core files from crash tests
+
+for target in native powerpc arm; do
+  echo "== $target: build"
+  tools/build.sh "$target"
+  echo "== $target: test"
+  ctest --test-dir "build/$target" --output-on-failure -j "$(nproc)"
+done
+
+echo "== same output from every build"
+tools/compare-builds.sh
