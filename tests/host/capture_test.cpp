@@ -18,7 +18,7 @@ class capture : public ::testing::Test {
                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        bcfilt_sim::host_settings settings;
+        bcfilt_sim::host_settings settings = test_host();
         settings.files = dir;
         printer = started_printer(settings);
     }

@@ -7,7 +7,7 @@ using bcfilt_sim::text_of;
 namespace {
 
 bcfilt_sim::host_settings at_level(uint32_t level) {
-    bcfilt_sim::host_settings settings;
+    bcfilt_sim::host_settings settings = test_host();
     settings.host_level = level;
     return settings;
 }
@@ -48,7 +48,7 @@ TEST(lifecycle, memory_grants_and_refusals) {
                           grant_case{memory_grant::busy_once, 2, 1, true},
                           grant_case{memory_grant::busy, 2, 1, false},
                           grant_case{memory_grant::refused, 1, 0, false}}) {
-        bcfilt_sim::host_settings settings;
+        bcfilt_sim::host_settings settings = test_host();
         settings.memory = c.grant;
         auto printer = load_printer(settings);
         printer->control("2;");
@@ -83,7 +83,7 @@ TEST(lifecycle, the_rest_of_a_command_is_read_up_to_its_semicolon) {
 }
 
 TEST(lifecycle, the_block_is_marked_and_the_arena_aligned) {
-    bcfilt_sim::host_settings settings;
+    bcfilt_sim::host_settings settings = test_host();
     settings.misaligned_block = true;
     auto printer = started_printer(settings);
     const host_block* block = printer->host().granted_block();

@@ -8,12 +8,20 @@
 #include <memory>
 #include <string>
 
-inline std::unique_ptr<bcfilt_sim::printer> load_printer(bcfilt_sim::host_settings settings = {}) {
+// Hosts are free to hand out blocks that are not 4-aligned; the tests' host
+// always does.
+inline bcfilt_sim::host_settings test_host() {
+    bcfilt_sim::host_settings settings;
+    settings.misaligned_block = true;
+    return settings;
+}
+
+inline std::unique_ptr<bcfilt_sim::printer> load_printer(bcfilt_sim::host_settings settings = test_host()) {
     return std::make_unique<bcfilt_sim::printer>(BCFILT_LIBRARY_PATH, std::move(settings));
 }
 
 // A printer whose filter is registered ("2;").
-inline std::unique_ptr<bcfilt_sim::printer> started_printer(bcfilt_sim::host_settings settings = {}) {
+inline std::unique_ptr<bcfilt_sim::printer> started_printer(bcfilt_sim::host_settings settings = test_host()) {
     auto printer = load_printer(std::move(settings));
     printer->control("2;");
     return printer;

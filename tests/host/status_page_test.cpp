@@ -7,7 +7,7 @@ const std::vector<std::string>& lines(bcfilt_sim::printer& printer) {
 }
 
 TEST(status_page, fourteen_host_lines_with_level_and_settings) {
-    bcfilt_sim::host_settings settings;
+    bcfilt_sim::host_settings settings = test_host();
     settings.host_level = 93;
     auto printer = started_printer(settings);
     printer->control("P;");
