@@ -1,0 +1,63 @@
+// From a barcode request to an encoder: the font's parameters resolved into
+// widths, heights and text options, the data checked by its character class,
+// and the type's encoder called.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace bcfilt {
+
+// A width in 1/600 inch: value / 10^places.
+struct width_value {
+    uint32_t value = 0;
+    uint32_t places = 0;
+};
+
+struct resolved_parameters {
+    uint32_t dimension_class = 0;
+    uint32_t check_class = 0;
+    std::array<width_value, 4> bar_widths{};   // classes 1..4
+    std::array<width_value, 4> space_widths{};
+    int32_t bar_height_dp = 0;     // decipoints
+    int32_t bar_rise_dp = 0;       // from the baseline to the top of the bars
+    uint32_t bar_height_units = 0; // 1/600 inch
+    uint32_t text_position = 1;    // 1 none, 2 inside at the foot, 3 on the foot, 4 below, 5 above
+    bool show_stars = false;
+    bool text_check_digit = false;
+    uint32_t text_font = 0;  // 0..5
+    uint32_t text_style = 0; // 0..4
+    bool fixed_pitch = true;
+    // Two-dimensional options carried by the font's fields.
+    uint32_t matrix_option = 0;
+    uint32_t matrix_size_min = 0;
+    uint32_t matrix_size_max = 0;
+    int32_t matrix_mask = 0;
+    uint32_t matrix_module_option = 0;
+    uint32_t matrix_module_size = 0;
+    uint32_t matrix_s_option = 0;
+};
+
+extern resolved_parameters resolved;
+
+// The human-readable text of the symbol being drawn: starts as the checked
+// data; encoders change it (check digits, stars, reformatting).
+struct symbol_text {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+};
+extern symbol_text human_text;
+
+// Answers 0 or an error code; may write PCL for the compatibility fonts.
+uint32_t resolve_parameters();
+// The character-class check of the job's data; may shorten it.
+uint32_t check_data();
+// Checks the data and calls the type's encoder; 0 for empty data.
+uint32_t encode_current();
+// encode_current() with its output bounded: a symbol that does not fit in
+// what this filter call's output can still take is not drawn, and the
+// answer is "Data too long".
+uint32_t encode_request();
+
+} // namespace bcfilt

@@ -1,0 +1,26 @@
+// Every host-language text the symbol drawing writes, in one place. They
+// follow docs/host-language.md.
+#pragma once
+
+#include <string_view>
+
+namespace bcfilt {
+
+// The message that replaces a refused symbol:
+//   <introducer> SCPL;SYN;UNIT P;  [MRP 0,-10;]  FONT 1,7;NOTE "<message>",<h>;SYN;RPPL;EXIT;
+// The move up is left out for escape requests, which are placed by their
+// offsets. h is the height of the frame in millimetres.
+namespace message_text {
+inline constexpr std::string_view open = "SCPL;SYN;UNIT P;";
+inline constexpr std::string_view raise = "MRP 0,-10;";
+inline constexpr std::string_view before_message = "FONT 1,7;NOTE \"";
+inline constexpr std::string_view after_message = "\",";
+inline constexpr std::string_view close = ";SYN;RPPL;EXIT;";
+} // namespace message_text
+
+// Characters Code 39 maps besides letters and digits, and those of Codabar
+// besides digits (with its start and stop letters).
+inline constexpr std::string_view code39_punctuation = "-. $/+%";
+inline constexpr std::string_view codabar_characters = "-$:/.+ABCDTN*E";
+
+} // namespace bcfilt

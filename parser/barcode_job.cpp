@@ -1,0 +1,418 @@
+#include "parser/barcode_job.h"
+
+#include "host/arena.h"
+#include "host/number_format.h"
+#include "host/output.h"
+#include "host/symbology_types.h"
+#include "linear/dispatch.h"
+#include "linear/error_messages.h"
+#include "parser/parser_texts.h"
+#include "parser/stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace bcfilt {
+
+barcode_job job;
+font_slots job_fonts;
+
+namespace {
+
+// The value reader of "ESC(s": numbers with sign and decimals, separated by
+// ',' into lists of up to four, each list given to the parameter letter that
+// follows it.
+struct selection_reader {
+    int32_t value = 0;
+    bool negative = false;
+    uint32_t bytes = 0; // bytes of this value so far
+    bool point = false;
+    uint32_t places = 0;
+    uint32_t pending_zeros = 0;
+    bool locked = false; // overflow or malformed: the value reads as 0
+    std::array<int32_t, 4> values{};
+    std::array<uint32_t, 4> value_places{};
+    uint32_t count = 0;
+};
+
+selection_reader reader;
+
+constexpr int32_t value_limit = 107374182;
+constexpr uint32_t max_places = 9;
+
+void start_value() {
+    const auto list_values = reader.values;
+    const auto list_places = reader.value_places;
+    const uint32_t list_count = reader.count;
+    reader = {};
+    reader.values = list_values;
+    reader.value_places = list_places;
+    reader.count = list_count;
+}
+
+void lock_value() {
+    reader.locked = true;
+    reader.value = 0;
+    reader.places = 0;
+    reader.pending_zeros = 0;
+}
+
+void add_selection_digit(uint8_t byte) {
+    ++reader.bytes;
+    if (reader.locked) return;
+    const int32_t digit = byte - '0';
+    if (reader.point) {
+        // At most nine decimal places count; further digits are dropped.
+        if (reader.places + reader.pending_zeros >= max_places) return;
+        if (digit == 0) {
+            ++reader.pending_zeros;
+            return;
+        }
+        for (; reader.pending_zeros > 0; --reader.pending_zeros) {
+            reader.value *= 10;
+            ++reader.places;
+            if (reader.value > value_limit) return lock_value();
+        }
+        ++reader.places;
+    }
+    reader.value = reader.value * 10 + digit;
+    if (reader.value > value_limit) lock_value();
+}
+
+void push_value() {
+    if (reader.count < 4) {
+        reader.values[reader.count] = reader.negative ? -reader.value : reader.value;
+        reader.value_places[reader.count] = reader.places;
+        ++reader.count;
+    }
+    start_value();
+}
+
+int parameter_of(uint8_t letter) {
+    switch (letter | 0x20) {
+    case 'p': return param_p;
+    case 'h': return param_h;
+    case 'v': return param_v;
+    case 'b': return param_b;
+    case 's': return param_s;
+    case 't': return param_t;
+    default: return -1;
+    }
+}
+
+void assign_list(uint8_t letter) {
+    const int index = parameter_of(letter);
+    if (index >= 0) {
+        job_parameter& p = job.params[index];
+        p = {};
+        for (uint32_t i = 0; i < std::min(reader.count, parameter_size[index]); ++i) {
+            p.values[i] = reader.values[i];
+            p.places[i] = reader.value_places[i];
+        }
+        p.count = reader.count;
+        p.order = job.next_order++;
+    }
+    reader.count = 0;
+    start_value();
+}
+
+void set_parameter(parameter index, std::initializer_list<int32_t> values) {
+    job_parameter& p = job.params[index];
+    const uint32_t order = p.order;
+    p = {};
+    uint32_t i = 0;
+    for (const int32_t v : values) p.values[i++] = v;
+    p.count = i;
+    p.order = order;
+}
+
+bool given(parameter index) { return job.params[index].count != 0; }
+int32_t first(parameter index) { return job.params[index].values[0]; }
+
+// Alternative typeface numbers of older barcode fonts.
+void substitute_typeface() {
+    job_parameter& v = job.params[param_v];
+    switch (job.requested_typeface) {
+    case 10001: job.type_identifier = 24672; job.compat_mode = true; break;
+    case 10003: job.compat_mode = true; break;
+    case 10004:
+        job.type_identifier = 24672;
+        job.compat_mode = true;
+        set_parameter(param_p, {3});
+        v.values[0] = v.values[0] * 3 / 4;
+        break;
+    case 10002: {
+        job.type_identifier = 24750;
+        v.values[0] = v.values[0] * 5 / 4;
+        const int32_t whole = v.values[0] / static_cast<int32_t>(powers_of_ten[std::min<uint32_t>(v.places[0], 9)]);
+        const int32_t w = (whole + 2) / 3;
+        set_parameter(param_s, {w, 3 * w});
+        set_parameter(param_b, {w, 3 * w});
+        set_parameter(param_p, {1});
+        break;
+    }
+    case 32772:
+        job.type_identifier = 24672;
+        job.compat_mode = true;
+        set_parameter(param_p, {14});
+        set_parameter(param_s, {6, 18});
+        set_parameter(param_b, {6, 18});
+        job.params[param_h].values[0] = 300;
+        job.params[param_h].places[0] = 0;
+        if (job.params[param_h].count == 0) job.params[param_h].count = 1;
+        break;
+    default: break;
+    }
+}
+
+void start_collection() {
+    job.job_length = 0;
+    job.too_long = false;
+    job.at_limit = false;
+    stream.resume_state = stream.stream_state = collect_barcode_data;
+    job.setup_error = resolve_parameters();
+    job.remaining_capacity = job.max_length;
+}
+
+void restore_pass_through() { stream.resume_state = stream.stream_state = method_pass_through(); }
+
+// An upper-case letter ends the selection.
+void end_of_selection() {
+    const uint8_t slot = job_fonts.selecting_slot;
+    const int32_t typeface = given(param_t) ? first(param_t) : 0;
+    job.type_identifier = job.requested_typeface = typeface;
+    job.compat_mode = false;
+    substitute_typeface();
+
+    job_fonts.previous[slot] = job_fonts.font[slot];
+    for (uint32_t k = 0; k < parameter_count; ++k)
+        if (job.params[k].count != 0) job_fonts.font[slot][k] = job.params[k].values[0];
+
+    stream.resume_state = method_pass_through();
+    stream.ocr_typeface = typeface == 104 && first(param_p) == 0;
+
+    if (typeface == 0 && given(param_h) && first(param_h) == 469) {
+        const job_parameter& h = job.params[param_h];
+        const bool standard = first(param_p) == 0 && first(param_v) == 12 &&
+                              job.params[param_v].places[0] == 0 && first(param_s) == 0 &&
+                              first(param_b) == 0 && h.places[0] == 2;
+        stream.escape_length = 0;
+        if (standard) write_text(pitch_469_replacement);
+    }
+
+    const int32_t index = lookup_type(job.type_identifier);
+    if (index < 0) {
+        if (given(param_t)) {
+            job_fonts.is_barcode[slot] = false;
+            job_fonts.raw_value_font = false;
+        }
+        flush_escape();
+        return;
+    }
+    // A selection too long to be replayed at SO/SI is not taken as a barcode
+    // font: it reaches the host as an ordinary font selection.
+    if (stream.escape_length > max_stored_selection) {
+        job_fonts.is_barcode[slot] = false;
+        flush_escape();
+        return;
+    }
+    if (typeface == 9002 || typeface == 9012) job_fonts.raw_value_font = true;
+    job.type_index = index;
+    const std::span<const uint8_t> selection = escape_collection();
+    std::copy(selection.begin(), selection.end(), work_arena->stored_selection[slot]);
+    job_fonts.stored_length[slot] = static_cast<uint32_t>(selection.size());
+    job_fonts.is_barcode[slot] = true;
+    discard_escape();
+    if (slot == job_fonts.active_slot) start_collection();
+}
+
+void read_font_selection() {
+    const uint8_t b = pump.current_byte;
+    if (b >= '0' && b <= '9') {
+        add_selection_digit(b);
+    } else if (b == ' ') {
+        // ignored
+    } else if (b == '+' || b == '-') {
+        if (reader.bytes > 0) {
+            lock_value();
+        } else if (b == '-') {
+            reader.negative = true;
+        }
+        ++reader.bytes;
+    } else if (b == '.') {
+        if (reader.point) lock_value();
+        reader.point = true;
+        ++reader.bytes;
+    } else if (b == ',') {
+        push_value();
+    } else if (b == 'W') {
+        // A font download: the value counts the bytes that follow.
+        const auto count = static_cast<uint32_t>(reader.locked ? 0 : reader.value);
+        if (count == 0)
+            generic_sequence();
+        else
+            start_counted_transfer(count);
+    } else if ((b >= 'a' && b <= 'z') || b == '@') {
+        push_value();
+        assign_list(b);
+    } else if (b >= 'A' && b <= 'Z') {
+        push_value();
+        assign_list(b);
+        end_of_selection();
+    } else {
+        job_fonts.is_barcode[job_fonts.selecting_slot] = false;
+        stream.resume_state = method_pass_through();
+        abort_escape();
+    }
+}
+
+void replay_slot(uint8_t slot) {
+    uint8_t selection[max_stored_selection];
+    const uint32_t length = job_fonts.stored_length[slot];
+    std::memcpy(selection, work_arena->stored_selection[slot], length);
+    for (uint32_t i = 0; i < length; ++i) feed_stream(selection[i]);
+}
+
+bool is_terminator(uint8_t byte) {
+    const auto set = terminator_sets[job.terminator_set];
+    return std::find(set.begin(), set.end(), byte) != set.end();
+}
+
+bool checks_own_length() { return job.type_identifier == 24785 || job.type_identifier == 24788; }
+
+void empty_collection() {
+    job.job_length = 0;
+    job.remaining_capacity = job.max_length;
+    job.too_long = false;
+    job.at_limit = false;
+}
+
+// The data ends at `terminator`.
+void end_of_data(uint8_t terminator) {
+    uint32_t error = 0;
+    if (job.job_length > 0 && job.setup_error != 0)
+        error = job.setup_error;
+    else if (job.too_long || job.at_limit)
+        error = error_data_too_long;
+    else if (job.job_length > 0 && job.job_length < job.min_length && !checks_own_length())
+        error = error_data_too_short;
+
+    if (error == 0) {
+        job.output_context = context_text;
+        if (job.terminator_set == 2) {
+            // Only CR and LF before a FF, or nothing at all: not a symbol.
+            const auto data = job_data_bytes();
+            const auto other = std::find_if(data.begin(), data.end(),
+                                            [](uint8_t b) { return b != '\r' && b != '\n'; });
+            if (other == data.end() || *other == '\f') {
+                if (other != data.end()) stream.resume_state = method_pass_through();
+                write_bytes(data);
+            } else {
+                error = encode_request();
+            }
+        } else {
+            if (terminator == '\f') restore_pass_through();
+            error = encode_request();
+        }
+    }
+    if (error != 0) report_error(static_cast<int32_t>(error), 4);
+    empty_collection();
+}
+
+void transparent_data() {
+    const uint8_t b = pump.current_byte;
+    if (job.transparent_seen < max_symbol_data) work_arena->job_data[job.transparent_seen] = b;
+    if (++job.transparent_seen < job.transparent_count) return;
+
+    stream.in_binary_transfer = false;
+    stream.stream_state = stream.resume_state;
+    const uint32_t count = job.transparent_count;
+    job.job_length = std::min(count, max_symbol_data);
+    uint32_t error = job.setup_error;
+    if (error == 0 && (count > max_symbol_data || count > job.max_length)) error = error_data_too_long;
+    if (error == 0 && count < job.min_length && !checks_own_length()) error = error_data_too_short;
+    if (error == 0) {
+        job.output_context = context_transparent;
+        error = encode_request();
+    }
+    if (error != 0) report_error(static_cast<int32_t>(error), 1);
+    empty_collection();
+}
+
+} // namespace
+
+std::span<uint8_t> job_data_bytes() { return {work_arena->job_data, job.job_length}; }
+
+bool collecting_barcode_data() { return stream.resume_state == collect_barcode_data; }
+
+void clear_job_parameters() {
+    job.params = {};
+    job.next_order = 1;
+}
+
+void reset_font_slots() {
+    const auto stored = job_fonts.stored_length;
+    job_fonts = {};
+    job_fonts.stored_length = stored;
+}
+
+void begin_font_selection(uint8_t slot) {
+    clear_job_parameters();
+    job_fonts.selecting_slot = slot;
+    reader = {};
+    stream.escape_state = read_font_selection;
+}
+
+void end_barcode_font_for_symbol_set(uint8_t slot) {
+    job_fonts.is_barcode[slot] = false;
+    job_fonts.raw_value_font = false;
+}
+
+void start_transparent_data(uint32_t count) {
+    discard_escape();
+    if (count == 0) return;
+    job.transparent_count = count;
+    job.transparent_seen = 0;
+    stream.in_binary_transfer = true;
+    stream.stream_state = transparent_data;
+}
+
+void shift_to_slot(uint8_t slot) {
+    const uint8_t previous = job_fonts.active_slot;
+    job_fonts.active_slot = slot;
+    if (previous != slot && job_fonts.is_barcode[slot]) replay_slot(slot);
+}
+
+void collect_barcode_data() {
+    const uint8_t b = pump.current_byte;
+    const bool escape = b == 27 || b == stream.data_escape_char;
+    if (!escape && !is_terminator(b)) {
+        if (job.remaining_capacity == 0) {
+            job.too_long = true;
+        } else if (job.job_length == max_symbol_data) {
+            job.at_limit = true;
+        } else {
+            work_arena->job_data[job.job_length++] = b;
+            --job.remaining_capacity;
+        }
+        return;
+    }
+    end_of_data(b);
+    if (escape) {
+        begin_escape();
+        return;
+    }
+    write_byte(b);
+    // SO and SI end the data and then switch slots (unless they are data).
+    const bool shift_out = b == 14 && job_fonts.active_slot == 0;
+    const bool shift_in = b == 15 && job_fonts.active_slot == 1;
+    if (!shift_out && !shift_in) return;
+    const uint8_t slot = shift_out ? 1 : 0;
+    job_fonts.active_slot = slot;
+    if (job_fonts.is_barcode[slot])
+        replay_slot(slot);
+    else
+        restore_pass_through();
+}
+
+} // namespace bcfilt

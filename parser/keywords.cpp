@@ -1,0 +1,508 @@
+#include "parser/keywords.h"
+
+#include "host/arena.h"
+#include "host/hex_escape.h"
+#include "host/module_state.h"
+#include "host/output.h"
+#include "host/scrambler.h"
+#include "host/startup.h"
+#include "parser/barcode_job.h"
+#include "parser/params.h"
+#include "parser/parser.h"
+#include "parser/parser_texts.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace bcfilt {
+
+command_language_state command_language;
+
+namespace {
+
+command_language_state& cl = command_language;
+
+uint8_t current() { return pump.current_byte; }
+uint8_t upper() { return cl.upper_byte; }
+bool is_white(uint8_t b) { return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t'; }
+uint8_t* held() { return work_arena->held_text; }
+
+void flush_held() {
+    write_bytes(held(), cl.held_length);
+    cl.held_length = 0;
+}
+
+void reset_skip() {
+    cl.in_quote = false;
+    cl.quote = 0;
+    cl.terminator_index = 0;
+}
+
+void skip_to_end() {
+    const uint8_t u = upper();
+    // The data terminator ends any command, inside quotes too.
+    if (u == upper_map[cl.data_terminator[cl.terminator_index]]) {
+        if (++cl.terminator_index == cl.data_terminator.size()) {
+            resume_keywords();
+            return;
+        }
+    } else if (cl.terminator_index != 0) {
+        cl.terminator_index = u == upper_map[cl.data_terminator[0]] ? 1 : 0;
+    }
+    const uint8_t b = current();
+    if (cl.in_quote) {
+        if (b == cl.quote) cl.in_quote = false;
+    } else if (b == '"' || b == '\'') {
+        cl.in_quote = true;
+        cl.quote = b;
+    } else if (b == ';') {
+        resume_keywords();
+    }
+}
+
+// -- the commands ------------------------------------------------------------
+
+void keyword_start();
+
+void flush_and_copy() {
+    flush_held();
+    cl.mode = text_mode::copy;
+    reset_skip();
+}
+
+// "EXIT": hold to its ';' (quotes are not looked at), then back to the stream.
+void exit_to_semicolon() {
+    if (current() != ';') return;
+    flush_held();
+    cl.mode = text_mode::hold;
+    cl.command_state = keyword_start;
+    pump.parser_state = stream_watch;
+}
+
+void text_string();
+
+void text_before_quote() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b != '"' && b != '\'') {
+        pass_command();
+        return;
+    }
+    flush_held();
+    cl.quote = b;
+    cl.command_state = text_string;
+}
+
+// Writes the held string bytes (the last `keep` held bytes excluded) with
+// their hex escapes decoded.
+void write_decoded_held(uint32_t keep) {
+    const uint32_t length = cl.held_length - keep;
+    const uint32_t decoded = decode_hex_escapes(std::span<uint8_t>(held(), length));
+    write_bytes(held(), decoded);
+    std::copy(held() + length, held() + cl.held_length, held());
+    cl.held_length = keep;
+}
+
+void text_string() {
+    if (current() != cl.quote) return;
+    write_decoded_held(1);
+    flush_held(); // the closing quote
+    // Copy to ';', the closing quote not counting as an opening one.
+    cl.mode = text_mode::copy;
+    reset_skip();
+    cl.command_state = skip_to_end;
+}
+
+void unit_end() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b == ';') {
+        unit_code = cl.pending_unit;
+        resume_keywords();
+        return;
+    }
+    pass_command();
+}
+
+void unit_letter() {
+    if (is_white(current())) return;
+    switch (upper()) {
+    case 'I': cl.pending_unit = 0; break;
+    case 'C': cl.pending_unit = 1; break;
+    case 'D': cl.pending_unit = 2; break;
+    case 'P': cl.pending_unit = 3; break;
+    default: pass_command(); return;
+    }
+    cl.command_state = unit_end;
+}
+
+bool valid_unit_value() {
+    return param_read.status == status_integer && param_read.terminator == ';' &&
+           current() == ';' && param_read.value != 0;
+}
+
+void uom_read() {
+    if (valid_unit_value()) stream.pcl_unit = static_cast<uint32_t>(param_read.value);
+    pass_command();
+}
+
+void str_read() {
+    if (valid_unit_value()) stream.raster_resolution = static_cast<uint32_t>(param_read.value);
+    pass_command();
+}
+
+void hxnr_read() {
+    if (param_read.status == status_integer && (current() == ';' || current() == ','))
+        set_escape_char(param_read.value);
+    swallow_command();
+}
+
+void scrc_character() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b != ';') cl.introducer[1] = b;
+    pass_command();
+}
+
+void grrd_copy() {
+    if (upper() == static_cast<uint8_t>(raster_end_text[cl.match_index])) {
+        if (++cl.match_index == raster_end_text.size()) resume_keywords();
+    } else {
+        cl.match_index = upper() == static_cast<uint8_t>(raster_end_text[0]) ? 1 : 0;
+    }
+}
+
+// "QMFT;" in the print data: the control command's letters follow the ';'
+// and are read from the rest of this buffer.
+void qmft_run() {
+    set_data_stream_position(pump.input_index);
+    run_command_letter(command_source::data_stream);
+    pass_command();
+}
+
+void qmft_wait() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b == ';')
+        cl.command_state = qmft_run;
+    else
+        pass_command();
+}
+
+uint32_t big_endian_word(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+void updt_payload() {
+    write_byte(scramble_byte(current(), cl.payload_index));
+    if (++cl.payload_index == cl.payload_length) resume_keywords();
+}
+
+void updt_header() {
+    cl.header[cl.header_bytes++] = current();
+    if (cl.header_bytes < cl.header.size()) return;
+    const uint32_t length_word = big_endian_word(cl.header.data()) ^ updt_length_mask;
+    const uint32_t marker = big_endian_word(cl.header.data() + 4);
+    if (length_word == 0 || length_word % updt_length_divisor != 0 || marker != updt_marker) {
+        resume_keywords();
+        return;
+    }
+    cl.payload_length = length_word / updt_length_divisor;
+    cl.payload_index = 0;
+    scramble_seed(cl.payload_length);
+    cl.command_state = updt_payload;
+}
+
+void updt_wait() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b != ';') {
+        swallow_command();
+        return;
+    }
+    cl.held_length = 0;
+    cl.mode = text_mode::drop;
+    cl.header_bytes = 0;
+    cl.command_state = updt_header;
+}
+
+// -- keyword actions ---------------------------------------------------------
+
+void act_watched() { pass_command(); }
+
+void act_exit() { cl.command_state = exit_to_semicolon; }
+
+void act_text() {
+    if (cl.macro_definition) return pass_command();
+    cl.command_state = text_before_quote;
+}
+
+void act_unit() {
+    if (cl.macro_definition) return pass_command();
+    flush_and_copy();
+    cl.command_state = unit_letter;
+}
+
+void act_uom() {
+    if (cl.macro_definition) return pass_command();
+    flush_and_copy();
+    start_reader(read_integer, uom_read);
+}
+
+void act_str() {
+    if (cl.macro_definition) return pass_command();
+    flush_and_copy();
+    start_reader(read_integer, str_read);
+}
+
+void reset_stream_for_command() {
+    stream.escape_length = 0;
+    stream_reset();
+    stream.in_marker_section = false;
+    stream.in_binary_transfer = false;
+    stream.stream_state = method_pass_through();
+}
+
+void act_res() {
+    if (cl.macro_definition) return pass_command();
+    reset_stream_for_command();
+    cl.introducer[1] = introducer_middle_default;
+    std::copy(data_terminator_after_reset.begin(), data_terminator_after_reset.end(),
+              cl.data_terminator.begin());
+    pass_command();
+}
+
+void act_sem() {
+    if (cl.macro_definition) return pass_command();
+    reset_stream_for_command();
+    pass_command();
+}
+
+void act_scrc() {
+    if (cl.macro_definition) return pass_command();
+    cl.command_state = scrc_character;
+}
+
+void act_mcro() {
+    cl.macro_definition = true;
+    pass_command();
+}
+
+void act_endm() {
+    cl.macro_definition = false;
+    pass_command();
+}
+
+void act_grrd() {
+    flush_and_copy();
+    cl.match_index = 0;
+    cl.command_state = grrd_copy;
+}
+
+void act_shnr() {
+    if (!cl.macro_definition) status_count_flag = true;
+    pass_command();
+}
+
+void act_hxnr() {
+    if (cl.macro_definition) return swallow_command();
+    start_reader(read_integer, hxnr_read);
+}
+
+void act_qmft() {
+    if (cl.macro_definition) return swallow_command();
+    cl.command_state = qmft_wait;
+}
+
+void act_updt() { cl.command_state = updt_wait; }
+
+struct keyword_entry {
+    std::string_view name;
+    state_fn action;
+};
+
+// Commands the plug-in serves itself ("BARC", "XBAR", "XBCP" for matrix and
+// postal symbols) are passed on until this build has their encoders.
+constexpr keyword_entry keywords[] = {
+    {"ALTF", act_watched}, {"FONT", act_watched}, {"FSET", act_watched}, {"MAP", act_watched},
+    {"MRP", act_watched},  {"MZP", act_watched},  {"PAGE", act_watched}, {"EJCT", act_watched},
+    {"BARC", act_watched}, {"XBAR", act_watched}, {"XBCP", act_watched},
+    {"TEXT", act_text},    {"RTXT", act_text},    {"RTTX", act_text},    {"CTXT", act_text},
+    {"UNIT", act_unit},    {"UOM", act_uom},      {"STR", act_str},      {"RES", act_res},
+    {"SEM", act_sem},      {"SCRC", act_scrc},    {"MCRO", act_mcro},    {"ENDM", act_endm},
+    {"EXIT", act_exit},    {"GRRD", act_grrd},    {"SHNR", act_shnr},    {"HXNR", act_hxnr},
+    {"QMFT", act_qmft},    {"UPDT", act_updt},
+    {"API", act_watched},  {"BIN", act_watched},  {"CONT", act_watched}, {"CUST", act_watched},
+    {"DAM", act_watched},  {"DELM", act_watched}, {"ENG", act_watched},  {"RPF", act_watched},
+    {"SCF", act_watched},  {"SER", act_watched},  {"SETF", act_watched}, {"SFNT", act_watched},
+    {"STOP", act_watched},
+};
+
+// No keyword is a prefix of another, so a keyword acts as soon as its last
+// letter arrives.
+const keyword_entry* match_keyword(bool& is_prefix) {
+    const std::string_view seen(reinterpret_cast<const char*>(cl.keyword.data()), cl.keyword_length);
+    is_prefix = false;
+    for (const keyword_entry& entry : keywords) {
+        if (entry.name.substr(0, seen.size()) != seen) continue;
+        if (entry.name.size() == seen.size()) return &entry;
+        is_prefix = true;
+    }
+    return nullptr;
+}
+
+void keyword_letters() {
+    cl.keyword[cl.keyword_length++] = upper();
+    bool is_prefix = false;
+    if (const keyword_entry* entry = match_keyword(is_prefix)) {
+        entry->action();
+    } else if (!is_prefix || cl.keyword_length == cl.keyword.size()) {
+        pass_command();
+    }
+}
+
+void introducer_repeat() {
+    if (current() != cl.introducer[cl.introducer_index]) {
+        cl.introducer_index = 0;
+        pass_command();
+        return;
+    }
+    if (++cl.introducer_index == cl.introducer.size()) {
+        cl.introducer_index = 0;
+        flush_held();
+        cl.command_state = keyword_start;
+    }
+}
+
+void keyword_start() {
+    cl.keyword_length = 0;
+    bool is_prefix = false;
+    cl.keyword[0] = upper();
+    cl.keyword_length = 1;
+    match_keyword(is_prefix);
+    if (is_prefix) {
+        cl.command_state = keyword_letters;
+        return;
+    }
+    cl.keyword_length = 0;
+    if (current() == cl.introducer[0]) {
+        cl.introducer_index = 1;
+        cl.command_state = introducer_repeat;
+    } else if (!is_white(current())) {
+        pass_command();
+    }
+}
+
+constexpr bool is_pass_through_special(uint8_t b) {
+    return b == 27 || b == 14 || b == 15 || b == '%' || b == introducer_first;
+}
+
+constexpr std::array<bool, 256> pass_through_special = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = is_pass_through_special(static_cast<uint8_t>(b));
+    return table;
+}();
+
+// Copies at once the run of bytes that the pass-through would copy one by
+// one; answers false when the current byte needs the byte-by-byte path.
+bool copy_plain_run() {
+    if (stream.stream_state != pass_through_bytes &&
+        !(stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0))
+        return false;
+    const bool utf8 = stream.stream_state == pass_through_utf8;
+    const uint8_t* input = pump.input_buffer;
+    uint32_t end = pump.input_index;
+    while (end < pump.input_length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
+        ++end;
+    if (end == pump.input_index) return false;
+    write_bytes(input + pump.input_index, end - pump.input_index);
+    pump.input_index = end - 1;
+    return true;
+}
+
+} // namespace
+
+void pass_command() {
+    flush_held();
+    cl.mode = text_mode::copy;
+    reset_skip();
+    cl.command_state = skip_to_end;
+    skip_to_end();
+}
+
+void swallow_command() {
+    cl.held_length = 0;
+    cl.mode = text_mode::drop;
+    reset_skip();
+    cl.command_state = skip_to_end;
+    skip_to_end();
+}
+
+void resume_keywords() {
+    cl.mode = text_mode::hold;
+    cl.command_state = keyword_start;
+    reset_skip();
+}
+
+void write_introducer() { write_bytes(cl.introducer.data(), static_cast<uint32_t>(cl.introducer.size())); }
+
+bool introducer_suspended() { return introducer_suspended_by_stream() || job_fonts.raw_value_font; }
+
+void stream_watch() {
+#ifndef BCFILT_BYTEWISE
+    if (cl.introducer_index == 0 && (copy_plain_run() || stream_bulk_copy())) return;
+#endif
+    const uint8_t b = current();
+    if (b == cl.introducer[cl.introducer_index] && !introducer_suspended()) {
+        if (++cl.introducer_index == cl.introducer.size()) {
+            cl.introducer_index = 0;
+            write_introducer();
+            cl.held_length = 0;
+            cl.mode = text_mode::hold;
+            cl.command_state = keyword_start;
+            pump.parser_state = command_dispatch;
+        }
+        return;
+    }
+    if (cl.introducer_index > 0) {
+        // A partial introducer was ordinary data after all.
+        const uint32_t partial = cl.introducer_index;
+        cl.introducer_index = 0;
+        for (uint32_t i = 0; i < partial; ++i) feed_stream(cl.introducer[i]);
+        if (b == cl.introducer[0] && !introducer_suspended()) {
+            cl.introducer_index = 1;
+            return;
+        }
+    }
+    stream.stream_state();
+}
+
+void command_dispatch() {
+    const uint8_t b = current();
+    cl.upper_byte = upper_map[b];
+    switch (cl.mode) {
+    case text_mode::hold:
+        // Held text that would overflow goes out as it stands (a "TEXT"
+        // string decoded first); the command goes on holding.
+        if (cl.held_length == held_text_size) {
+            if (cl.command_state == text_string)
+                write_decoded_held(0);
+            else
+                flush_held();
+        }
+        held()[cl.held_length++] = b;
+        break;
+    case text_mode::copy: write_byte(b); break;
+    case text_mode::drop: break;
+    }
+    cl.command_state();
+}
+
+void keywords_startup() {
+    cl = {};
+    cl.introducer = {introducer_first, introducer_middle_default, introducer_last};
+    std::copy(data_terminator_initial.begin(), data_terminator_initial.end(), cl.data_terminator.begin());
+    cl.command_state = keyword_start;
+}
+
+} // namespace bcfilt

@@ -1,0 +1,770 @@
+#include "parser/stream.h"
+
+#include "host/arena.h"
+#include "host/hex_escape.h"
+#include "host/output.h"
+#include "parser/barcode_job.h"
+#include "parser/parser_texts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace bcfilt {
+
+stream_tracking stream;
+
+namespace {
+
+constexpr uint8_t esc = 27;
+
+uint8_t current() { return pump.current_byte; }
+uint8_t* collection() { return work_arena->job_data; }
+bool is_digit(uint8_t b) { return b >= '0' && b <= '9'; }
+bool is_final(uint8_t b) { return b >= '@' && b <= '^'; }
+bool is_lower(uint8_t b) { return b >= 'a' && b <= 'z'; }
+
+void reset_number() { stream.number = {}; }
+
+// Accumulates a decimal digit; large values stay at the largest (a count
+// that large means "everything that follows").
+void add_digit(uint8_t digit) {
+    escape_number& n = stream.number;
+    n.digits = true;
+    const uint32_t d = static_cast<uint32_t>(digit - '0');
+    n.value = n.value > (0xFFFFFFFFu - d) / 10 ? 0xFFFFFFFFu : n.value * 10 + d;
+}
+
+// -- counted transfers -------------------------------------------------------
+
+void count_down() {
+    if (--stream.transfer_remaining == 0) {
+        stream.in_binary_transfer = false;
+        stream.stream_state = stream.resume_state;
+    }
+}
+
+void copy_through_final() {
+    if (is_final(current())) {
+        stream.in_binary_transfer = false;
+        stream.stream_state = stream.resume_state;
+    }
+}
+
+// -- the groups after ESC ----------------------------------------------------
+
+void symbol_set_selection() {
+    const uint8_t b = current();
+    const uint32_t characters = stream.escape_length - 2; // after ESC and '(' or ')'
+    if (characters > 10 || !(is_digit(b) || is_final(b))) {
+        abort_escape();
+        return;
+    }
+    if (is_digit(b)) return;
+    const std::span<const uint8_t> text(collection() + 2, characters);
+    stream.ocr_symbol_set = characters == 2 && text[0] == '0' && text[1] == 'O';
+    if (collection()[1] == '(') {
+        std::copy(text.begin(), text.end(), stream.symbol_set.begin());
+        stream.symbol_set_length = characters;
+    }
+    end_barcode_font_for_symbol_set(collection()[1] == ')' ? 1 : 0);
+    stream.resume_state = method_pass_through();
+    flush_escape();
+}
+
+void paren_group() {
+    const uint8_t b = current();
+    const uint8_t slot = collection()[1] == ')' ? 1 : 0;
+    if (b == 's') {
+        begin_font_selection(slot);
+    } else if (is_digit(b)) {
+        stream.escape_state = symbol_set_selection;
+    } else if (b == 'f') {
+        stream.escape_state = counted_transfer_check;
+    } else {
+        generic_sequence();
+    }
+}
+
+void raster_resolution_value() {
+    const uint8_t b = current();
+    if (is_digit(b)) {
+        add_digit(b);
+    } else if (b == 'R') {
+        if (stream.number.value != 0) stream.raster_resolution = stream.number.value;
+        flush_escape();
+    } else {
+        generic_sequence();
+    }
+}
+
+bool is_configuration_character(uint8_t b) {
+    constexpr uint8_t characters[] = {27, 34, 35, 36, 47, 63, 92, 123, 124, 125, 126};
+    return std::find(std::begin(characters), std::end(characters), b) != std::end(characters);
+}
+
+// "ESC**": the plug-in's own configuration; never reaches the host.
+void configuration_sequence() {
+    const uint8_t b = current();
+    if (is_digit(b)) {
+        add_digit(b);
+    } else if (is_configuration_character(b)) {
+        if (stream.number.digits) {
+            generic_sequence();
+            return;
+        }
+        stream.number.value = b;
+    } else if (b == ' ' || b == '+' || b == '-') {
+        // ignored
+    } else if (b == 'H') {
+        set_escape_char(static_cast<int32_t>(std::min<uint32_t>(stream.number.value, 0x7FFFFFFF)));
+        discard_escape();
+    } else if (b == 'J') {
+        discard_escape();
+    } else {
+        generic_sequence();
+    }
+}
+
+void star_group() {
+    switch (current()) {
+    case 'c': case 'l': case 'm': case 'o': case 'v': case 'i':
+        stream.escape_state = counted_transfer_check;
+        break;
+    case 'b':
+        stream.raster_flag = true;
+        stream.escape_state = counted_transfer_check;
+        break;
+    case 't': stream.escape_state = raster_resolution_value; break;
+    case '*': stream.escape_state = configuration_sequence; break;
+    default: generic_sequence();
+    }
+}
+
+uint32_t method_for(uint32_t number, uint32_t unchanged) {
+    switch (number) {
+    case 0: case 1: return 0;
+    case 21: return 1;
+    case 31: return 2;
+    case 38: return 3;
+    case 83: return 4;
+    case 1008: return 5;
+    default: return unchanged;
+    }
+}
+
+void text_method_value() {
+    const uint8_t b = current();
+    if (is_digit(b)) {
+        add_digit(b);
+        return;
+    }
+    if (b != 'P') {
+        abort_escape();
+        return;
+    }
+    const uint32_t number = stream.number.value;
+    const uint32_t method = method_for(number, 0xFFFFFFFFu);
+    if (method != 0xFFFFFFFFu) {
+        stream.text_method = method;
+        stream.text_method_number = number;
+        if (number == 83 || number == 1008) stream.utf8 = {};
+    }
+    stream.resume_state = method_pass_through(); // ends barcode collection
+    flush_escape();
+}
+
+void unit_of_measure_value() {
+    const uint8_t b = current();
+    if (is_digit(b)) {
+        add_digit(b);
+    } else if (b == 'D') {
+        if (stream.number.value != 0) stream.pcl_unit = stream.number.value;
+        flush_escape();
+    } else {
+        generic_sequence();
+    }
+}
+
+// "ESC&l": only its final matters: 'H' (paper source) ends barcode collection.
+void page_control() {
+    const uint8_t b = current();
+    if (!is_final(b)) return;
+    if (b == 'H') stream.resume_state = method_pass_through();
+    flush_escape();
+}
+
+void transparent_barcode_count() {
+    const uint8_t b = current();
+    if (is_digit(b)) {
+        add_digit(b);
+    } else if (b == ' ' || b == '+') {
+        // ignored
+    } else if (b == 'X') {
+        start_transparent_data(stream.number.value);
+    } else {
+        generic_sequence();
+    }
+}
+
+void ampersand_group() {
+    switch (current()) {
+    case 't': stream.escape_state = text_method_value; break;
+    case 'u': stream.escape_state = unit_of_measure_value; break;
+    case 'l': stream.escape_state = page_control; break;
+    case 'p':
+        if (collecting_barcode_data()) {
+            stream.escape_state = transparent_barcode_count;
+        } else {
+            stream.transparent_flag = true;
+            stream.escape_state = counted_transfer_check;
+        }
+        break;
+    case 'n': stream.escape_state = counted_transfer_check; break;
+    default: generic_sequence();
+    }
+}
+
+void hpgl_watch() {
+    const uint8_t b = current();
+    switch (stream.hpgl_watch) {
+    case 2:
+        if (is_digit(b) || b == '-') return;
+        if (b == 'A') {
+            stream.hpgl_watch = 0;
+            stream.resume_state = stream.stream_state = method_pass_through();
+            return;
+        }
+        break;
+    case 1:
+        if (b == '%') {
+            stream.hpgl_watch = 2;
+            return;
+        }
+        break;
+    default: break;
+    }
+    stream.hpgl_watch = b == esc ? 1 : 0;
+}
+
+void pjl_line_start();
+
+void start_pjl_line() {
+    stream.pjl.line_state = pjl_line_start;
+    stream.pjl.index = 0;
+}
+
+void percent_value() {
+    const uint8_t b = current();
+    if (is_digit(b)) {
+        add_digit(b);
+    } else if (b == '-') {
+        stream.number.negative = true;
+    } else if (b == 'X' && stream.number.negative && stream.number.value == 12345) {
+        stream_reset();
+        stream.resume_state = pjl_watch;
+        flush_escape();
+        start_pjl_line();
+    } else if (b == 'B') {
+        stream.resume_state = raw_copy;
+        flush_escape();
+        stream.hpgl_watch = 0;
+        stream.escape_state = hpgl_watch;
+    } else {
+        generic_sequence();
+    }
+}
+
+// -- marker sections -----------------------------------------------------------
+
+void marker_numbers();
+
+void marker_body() {
+    const uint8_t b = current();
+    write_byte(b);
+    marker_state& m = stream.marker;
+    if (b == static_cast<uint8_t>(second_marker[m.second_index])) {
+        if (++m.second_index == second_marker.size()) {
+            m = {};
+            stream.stream_state = marker_numbers;
+        }
+    } else {
+        m.second_index = b == static_cast<uint8_t>(second_marker[0]) ? 1 : 0;
+    }
+}
+
+// The section ends: everything collected after the second marker, this byte
+// included, is read again from the start of the parser.
+void end_marker_section() {
+    uint8_t replay[sizeof(BIG_ARRAYS::marker_collection) + 1];
+    const uint32_t count = stream.marker.collected;
+    std::memcpy(replay, work_arena->marker_collection, count);
+    replay[count] = current();
+    stream.marker = {};
+    stream.in_marker_section = false;
+    stream.stream_state = method_pass_through();
+    for (uint32_t i = 0; i <= count; ++i) {
+        pump.current_byte = replay[i];
+        pump.parser_state();
+    }
+    pump.current_byte = replay[count];
+}
+
+void marker_numbers() {
+    const uint8_t b = current();
+    marker_state& m = stream.marker;
+    const bool separator = b == '\r' || b == '\n' || b == ' ';
+    if (separator && m.collected == 0 && m.numbers == 0) {
+        write_byte(b);
+        return;
+    }
+    // A record that does not fit the collection ends the section.
+    if (m.collected == sizeof(BIG_ARRAYS::marker_collection) || !(separator || is_digit(b))) {
+        end_marker_section();
+        return;
+    }
+    work_arena->marker_collection[m.collected++] = b;
+    if (is_digit(b)) {
+        if (!m.in_number) {
+            m.in_number = true;
+            if (m.numbers < 3) ++m.numbers;
+            if (m.numbers <= 2) m.number[m.numbers - 1] = 0;
+        }
+        if (m.numbers <= 2) {
+            uint32_t& n = m.number[m.numbers - 1];
+            n = std::min<uint32_t>(n, 100000000u) * 10 + static_cast<uint32_t>(b - '0');
+        }
+        return;
+    }
+    m.in_number = false;
+    if (m.numbers == 2 && m.number[0] != 0 && m.number[1] == 0) {
+        write_bytes(work_arena->marker_collection, m.collected);
+        m = {};
+        stream.stream_state = marker_body;
+    }
+}
+
+void marker_first() {
+    const uint8_t b = current();
+    marker_state& m = stream.marker;
+    if (b == static_cast<uint8_t>(first_marker[m.first_index])) {
+        write_byte(b);
+        if (++m.first_index == first_marker.size()) {
+            m = {};
+            stream.stream_state = marker_body;
+        }
+        return;
+    }
+    m = {};
+    stream.in_marker_section = false;
+    // Back to the pass-through of the current text method (not only the
+    // one-byte one), so a '%' in UTF-8 text does not switch the method off.
+    stream.stream_state = method_pass_through();
+    pass_through_bytes();
+}
+
+// -- PJL -----------------------------------------------------------------------
+
+void pjl_plain_line();
+
+void other_language() {
+    const uint8_t b = current();
+    write_byte(b);
+    pjl_state& p = stream.pjl;
+    const uint8_t expected = p.end_index == 0 ? esc : static_cast<uint8_t>(language_end[p.end_index - 1]);
+    if (b == expected) {
+        if (++p.end_index == language_end.size() + 1) {
+            clear_job_parameters();
+            stream_reset();
+            stream.in_marker_section = false;
+            stream.resume_state = stream.stream_state = pjl_watch;
+            p.end_index = 0;
+            start_pjl_line();
+        }
+    } else {
+        p.end_index = b == esc ? 1 : 0;
+    }
+}
+
+void select_other_language() {
+    write_bytes(collection(), stream.escape_length);
+    stream.escape_length = 0;
+    stream.in_marker_section = true;
+    stream.pjl.end_index = 0;
+    stream.stream_state = other_language;
+}
+
+void pjl_text_confirm() {
+    const uint8_t b = current();
+    const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    if (letter)
+        pjl_plain_line();
+    else
+        select_other_language();
+}
+
+std::string_view pjl_expected_text;
+
+void pjl_language_text() {
+    if (current() != static_cast<uint8_t>(pjl_expected_text[stream.pjl.index])) {
+        pjl_plain_line();
+        return;
+    }
+    if (++stream.pjl.index == pjl_expected_text.size()) stream.pjl.line_state = pjl_text_confirm;
+}
+
+void expect_language_text(std::string_view text) {
+    pjl_expected_text = text;
+    stream.pjl.index = 0;
+    stream.pjl.line_state = pjl_language_text;
+}
+
+void pjl_after_p() {
+    const uint8_t b = current();
+    if (b == 'C')
+        expect_language_text(pjl_after_pc);
+    else if (b == 'O')
+        expect_language_text(pjl_after_po);
+    else
+        pjl_plain_line();
+}
+
+void pjl_language_letter() {
+    const uint8_t b = current();
+    if (b == ' ') return;
+    if (b == 'P') {
+        stream.pjl.line_state = pjl_after_p;
+    } else if (b == 'H') {
+        expect_language_text(pjl_after_h);
+    } else if (b >= 'A' && b <= 'Z') {
+        select_other_language();
+    } else {
+        pjl_plain_line();
+    }
+}
+
+void pjl_before_equals() {
+    const uint8_t b = current();
+    if (b == ' ') return;
+    if (b == '=')
+        stream.pjl.line_state = pjl_language_letter;
+    else
+        pjl_plain_line();
+}
+
+void pjl_enter_text() {
+    if (current() != static_cast<uint8_t>(pjl_enter_language[stream.pjl.index])) {
+        pjl_plain_line();
+        return;
+    }
+    if (++stream.pjl.index == pjl_enter_language.size()) stream.pjl.line_state = pjl_before_equals;
+}
+
+void pjl_after_prefix() {
+    const uint8_t b = current();
+    if (b == ' ') return;
+    if (b == 'E') {
+        stream.pjl.index = 0;
+        stream.pjl.line_state = pjl_enter_text;
+    } else {
+        pjl_plain_line();
+    }
+}
+
+// The rest of a PJL line is passed on at its LF.
+void pjl_plain_line() {
+    stream.pjl.line_state = pjl_plain_line;
+    if (current() == '\n') {
+        stream.in_marker_section = false;
+        flush_escape();
+        start_pjl_line();
+        return;
+    }
+}
+
+void pjl_line_start() {
+    const uint8_t b = current();
+    if (b == static_cast<uint8_t>(pjl_prefix[stream.pjl.index])) {
+        if (++stream.pjl.index == pjl_prefix.size()) {
+            stream.in_marker_section = true;
+            stream.pjl.line_state = pjl_after_prefix;
+        }
+        return;
+    }
+    // Not PJL: back to PCL with the bytes held so far.
+    uint8_t held[4];
+    const uint32_t count = stream.escape_length - 1;
+    std::memcpy(held, collection(), count);
+    stream.escape_length = 0;
+    stream.in_marker_section = false;
+    stream.resume_state = stream.stream_state = method_pass_through();
+    for (uint32_t i = 0; i < count; ++i) feed_stream(held[i]);
+    stream.stream_state();
+}
+
+} // namespace
+
+// -- public states and operations ---------------------------------------------
+
+state_fn method_pass_through() { return stream.text_method >= 4 ? pass_through_utf8 : pass_through_bytes; }
+
+std::span<const uint8_t> escape_collection() { return {collection(), stream.escape_length}; }
+
+void feed_stream(uint8_t byte) {
+    const uint8_t saved = pump.current_byte;
+    pump.current_byte = byte;
+    stream.stream_state();
+    pump.current_byte = saved;
+}
+
+void begin_escape() {
+    collection()[0] = current();
+    stream.escape_length = 1;
+    stream.generic_count = 0;
+    stream.raster_flag = false;
+    stream.transparent_flag = false;
+    reset_number();
+    stream.escape_state = escape_second_byte;
+    stream.stream_state = collect_escape;
+}
+
+void collect_escape() {
+    if (stream.escape_length == escape_collection_limit) {
+        // Longer than any sequence the plug-in acts on: pass it on as it
+        // stands and read on from this byte.
+        write_bytes(collection(), stream.escape_length);
+        stream.escape_length = 0;
+        stream.stream_state = stream.resume_state;
+        stream.stream_state();
+        return;
+    }
+    collection()[stream.escape_length++] = current();
+    stream.escape_state();
+}
+
+void flush_escape() {
+    write_bytes(collection(), stream.escape_length);
+    stream.escape_length = 0;
+    stream.stream_state = stream.resume_state;
+}
+
+void abort_escape() {
+    write_bytes(collection(), stream.escape_length - 1);
+    stream.escape_length = 0;
+    stream.stream_state = stream.resume_state;
+    stream.stream_state();
+}
+
+void discard_escape() {
+    stream.escape_length = 0;
+    stream.stream_state = stream.resume_state;
+}
+
+void start_counted_transfer(uint32_t count) {
+    write_bytes(collection(), stream.escape_length);
+    stream.escape_length = 0;
+    stream.raster_flag = false;
+    stream.transparent_flag = false;
+    stream.in_binary_transfer = true;
+    stream.transfer_remaining = count;
+    stream.escape_state = count_down;
+    stream.stream_state = raw_copy;
+}
+
+void raw_copy() {
+    write_byte(current());
+    stream.escape_state();
+}
+
+void generic_sequence() {
+    stream.escape_state = generic_sequence;
+    const uint8_t b = current();
+    if (b < 32) {
+        abort_escape();
+    } else if (is_final(b) || b == ' ' || ++stream.generic_count >= 512) {
+        flush_escape();
+    }
+}
+
+void counted_transfer_check() {
+    const uint8_t b = current();
+    const uint32_t count = stream.number.value;
+    if (is_digit(b)) {
+        add_digit(b);
+    } else if (b == ' ' || b == '+' || b == '-') {
+        // ignored
+    } else if (is_lower(b)) {
+        // A combined sequence ("ESC*b2m120W"): the next parameter follows,
+        // and only the final's own count is the data count.
+        reset_number();
+    } else if (count != 0 && (b == 'W' || (b == 'V' && stream.raster_flag) ||
+                              (b == 'X' && stream.transparent_flag))) {
+        start_counted_transfer(count);
+    } else if (count != 0 && b == 'T') {
+        write_bytes(collection(), stream.escape_length);
+        stream.escape_length = 0;
+        stream.in_binary_transfer = true;
+        stream.escape_state = copy_through_final;
+        stream.stream_state = raw_copy;
+    } else {
+        reset_number();
+        generic_sequence();
+    }
+}
+
+void escape_second_byte() {
+    const uint8_t b = current();
+    switch (b) {
+    case '(': case ')': stream.escape_state = paren_group; return;
+    case '*': stream.escape_state = star_group; return;
+    case '%': stream.escape_state = percent_value; return;
+    case '&': stream.escape_state = ampersand_group; return;
+    case 'E':
+        stream_reset();
+        stream.resume_state = pass_through_bytes;
+        flush_escape();
+        return;
+    default:
+        if (b >= 48 && b <= 126)
+            flush_escape();
+        else
+            generic_sequence();
+    }
+}
+
+void pass_through_bytes() {
+    const uint8_t b = current();
+    if (b == esc || b == stream.data_escape_char) {
+        begin_escape();
+        return;
+    }
+    switch (b) {
+    case 14:
+        write_byte(b);
+        shift_to_slot(1);
+        break;
+    case 15:
+        write_byte(b);
+        shift_to_slot(0);
+        break;
+    case '%':
+        stream.in_marker_section = true;
+        stream.marker = {};
+        stream.stream_state = marker_first;
+        marker_first();
+        break;
+    default: write_byte(b);
+    }
+}
+
+void pass_through_utf8() {
+    const uint8_t b = current();
+    utf8_sequence& u = stream.utf8;
+    if (u.expected != 0) {
+        if ((b & 0xC0) == 0x80) {
+            u.bytes[u.count++] = b;
+            if (u.count < u.expected) return;
+            const bool ocr = stream.ocr_typeface && stream.ocr_symbol_set && u.count == 3 &&
+                             u.bytes[0] == 0xE2 && u.bytes[1] == 0x91 && u.bytes[2] >= 0x80 &&
+                             u.bytes[2] <= 0x82;
+            if (ocr) {
+                constexpr uint8_t ocr_characters[] = {126, 96, 95};
+                write_byte(ocr_characters[u.bytes[2] - 0x80]);
+            } else {
+                write_bytes(u.bytes.data(), u.count);
+            }
+            u = {};
+            return;
+        }
+        write_bytes(u.bytes.data(), u.count);
+        u = {};
+    }
+    uint8_t length = 0;
+    if (b >= 0xC0 && b <= 0xDF) length = 2;
+    if (b >= 0xE0 && b <= 0xEF) length = 3;
+    if (b >= 0xF0 && b <= 0xF7) length = 4;
+    if (length != 0) {
+        u.expected = length;
+        u.count = 1;
+        u.bytes[0] = b;
+        return;
+    }
+    pass_through_bytes();
+}
+
+void pjl_watch() {
+    // Long PJL lines go out in pieces; a line start holds at most 4 bytes.
+    if (stream.escape_length >= 512) {
+        write_bytes(collection(), stream.escape_length);
+        stream.escape_length = 0;
+    }
+    collection()[stream.escape_length++] = current();
+    stream.pjl.line_state();
+}
+
+namespace {
+
+// Bytes from the current one up to (not including) the first that `stop`
+// holds for, within this input buffer and at most `limit` bytes.
+template <typename Stop> uint32_t run_length(Stop stop, uint32_t limit = 0xFFFFFFFFu) {
+    const uint8_t* input = pump.input_buffer;
+    const uint32_t begin = pump.input_index;
+    const uint32_t end = begin + std::min(limit, pump.input_length - begin);
+    uint32_t i = begin;
+    while (i < end && !stop(input[i])) ++i;
+    return i - begin;
+}
+
+void copy_run(uint32_t count) {
+    write_bytes(pump.input_buffer + pump.input_index, count);
+    pump.input_index += count - 1;
+}
+
+} // namespace
+
+bool stream_bulk_copy() {
+    uint32_t count = 0;
+    if (stream.stream_state == raw_copy && stream.escape_state == count_down) {
+        count = run_length([](uint8_t) { return false; }, stream.transfer_remaining);
+        if (count == 0) return false;
+        copy_run(count);
+        stream.transfer_remaining -= count;
+        if (stream.transfer_remaining == 0) {
+            stream.in_binary_transfer = false;
+            stream.stream_state = stream.resume_state;
+        }
+        return true;
+    }
+    if (stream.stream_state == other_language && stream.pjl.end_index == 0) {
+        count = run_length([](uint8_t b) { return b == esc; });
+    } else if (stream.stream_state == raw_copy && stream.escape_state == hpgl_watch &&
+               stream.hpgl_watch == 0) {
+        // HP-GL/2 is still watched for the command introducer.
+        count = run_length([](uint8_t b) { return b == esc || b == introducer_first; });
+    }
+    if (count == 0) return false;
+    copy_run(count);
+    return true;
+}
+
+void stream_reset() {
+    clear_job_parameters();
+    reset_font_slots();
+    stream.symbol_set_length = 0;
+    hex_escape_char = 0;
+    stream.text_method = 0;
+    stream.resume_state = pass_through_bytes;
+    stream.utf8 = {};
+    stream.ocr_typeface = false;
+    stream.ocr_symbol_set = false;
+    stream.pcl_unit = 300;
+    stream.raster_resolution = 300;
+}
+
+void stream_startup() {
+    stream = {};
+    stream.data_escape_char = 27;
+    stream.resume_state = pass_through_bytes;
+    stream.stream_state = pass_through_bytes;
+}
+
+} // namespace bcfilt
