@@ -1,0 +1,547 @@
+#include "sim/scan/scan.h"
+
+#define ZX_USE_UTF8
+#include <ZXing/Content.h>
+#include <ZXing/GTIN.h>
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <tuple>
+
+namespace bcfilt_sim {
+
+namespace {
+
+constexpr uint8_t ink_threshold = 128;
+
+struct box {
+    int left = 0, top = 0, right = 0, bottom = 0; // right, bottom exclusive
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+box united(const box& a, const box& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+box intersected(const box& a, const box& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+int overlap(int a0, int a1, int b0, int b1) {
+    return std::min(a1, b1) - std::max(a0, b0);
+}
+
+// A writable copy of part of the page: found symbols are painted white in it so that the
+// next single-symbol read finds the next one.
+struct gray_view {
+    box area; // in page pixels
+    std::vector<uint8_t> pixels;
+
+    uint8_t at(int x, int y) const {
+        return pixels[size_t(y - area.top) * size_t(area.width()) + size_t(x - area.left)];
+    }
+    void fill_white(box b) {
+        b = intersected(b, area);
+        if (b.empty()) return;
+        for (int y = b.top; y < b.bottom; ++y) {
+            auto* row = &pixels[size_t(y - area.top) * size_t(area.width())];
+            std::fill(row + (b.left - area.left), row + (b.right - area.left), uint8_t(255));
+        }
+    }
+};
+
+gray_view copy_area(const page_image& page, box area) {
+    gray_view v{area, std::vector<uint8_t>(size_t(area.width()) * size_t(area.height()))};
+    for (int y = area.top; y < area.bottom; ++y) {
+        const auto* src = &page.gray[size_t(y) * size_t(page.width) + size_t(area.left)];
+        std::copy(src, src + area.width(), &v.pixels[size_t(y - area.top) * size_t(area.width())]);
+    }
+    return v;
+}
+
+// ---- Regions of ink -----------------------------------------------------------------------
+//
+// zxing-cpp 1.4 cannot be given the whole page: its DataMatrix detector only follows the
+// centre row and column of the image, and ReadBarcodes() asserts (aborts) when two linear
+// symbols carry the same data. So the page is cut into regions of connected ink, each read
+// one symbol at a time.
+
+// Whether each cell of about 0.25 mm square holds ink.
+struct ink_map {
+    int cell = 1, cols = 0, rows = 0;
+    std::vector<uint8_t> ink;
+};
+
+ink_map map_ink(const page_image& page) {
+    ink_map m;
+    m.cell = std::max(1, int(std::lround(page.dpi / 25.4 / 4)));
+    m.cols = (page.width + m.cell - 1) / m.cell;
+    m.rows = (page.height + m.cell - 1) / m.cell;
+    m.ink.assign(size_t(m.cols) * size_t(m.rows), 0);
+    for (int y = 0; y < page.height; ++y) {
+        const auto* row = &page.gray[size_t(y) * size_t(page.width)];
+        auto* cells = &m.ink[size_t(y / m.cell) * size_t(m.cols)];
+        for (int x = 0; x < page.width; ++x)
+            if (row[x] < ink_threshold) cells[x / m.cell] = 1;
+    }
+    return m;
+}
+
+// The boxes (in page pixels) of the ink that joins up when grown by `grow` cells.
+std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
+    const int cols = m.cols, rows = m.rows;
+    const auto& ink = m.ink;
+    std::vector<uint8_t> wide(ink.size(), 0), grown(ink.size(), 0);
+    for (int r = 0; r < rows; ++r) {
+        const size_t at = size_t(r) * size_t(cols);
+        int last = -(1 << 30);
+        for (int c = 0; c < cols; ++c)
+            if (ink[at + size_t(c)])
+                last = c;
+            else if (c - last <= grow)
+                wide[at + size_t(c)] = 1;
+        last = 1 << 30;
+        for (int c = cols - 1; c >= 0; --c)
+            if (ink[at + size_t(c)])
+                last = c, wide[at + size_t(c)] = 1;
+            else if (last - c <= grow)
+                wide[at + size_t(c)] = 1;
+    }
+    for (int c = 0; c < cols; ++c) {
+        int last = -(1 << 30);
+        for (int r = 0; r < rows; ++r)
+            if (wide[size_t(r) * size_t(cols) + size_t(c)])
+                last = r, grown[size_t(r) * size_t(cols) + size_t(c)] = 1;
+            else if (r - last <= grow)
+                grown[size_t(r) * size_t(cols) + size_t(c)] = 1;
+        last = 1 << 30;
+        for (int r = rows - 1; r >= 0; --r)
+            if (wide[size_t(r) * size_t(cols) + size_t(c)])
+                last = r;
+            else if (last - r <= grow)
+                grown[size_t(r) * size_t(cols) + size_t(c)] = 1;
+    }
+
+    // Label the grown ink; the box of each label is that of its own ink.
+    std::vector<box> blobs;
+    std::vector<int> stack;
+    for (int start = 0; start < cols * rows; ++start) {
+        if (grown[size_t(start)] != 1) continue;
+        box b{1 << 30, 1 << 30, -1, -1};
+        grown[size_t(start)] = 2;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int r = i / cols, c = i % cols;
+            if (ink[size_t(i)]) b = united(b, box{c, r, c + 1, r + 1});
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int rr = r + dr, cc = c + dc;
+                    if (rr < 0 || rr >= rows || cc < 0 || cc >= cols) continue;
+                    const int j = rr * cols + cc;
+                    if (grown[size_t(j)] == 1) grown[size_t(j)] = 2, stack.push_back(j);
+                }
+        }
+        if (b.empty()) continue;
+        blobs.push_back(box{b.left * m.cell, b.top * m.cell, std::min(b.right * m.cell, page.width),
+                            std::min(b.bottom * m.cell, page.height)});
+    }
+    return blobs;
+}
+
+std::vector<box> ink_regions(const page_image& page, const ink_map& m) {
+    const double px_per_mm = page.dpi / 25.4;
+    // Grown by about 1 mm, bars, modules and the words of a line join up.
+    auto regions = ink_blobs(page, m, std::max(1, int(std::lround(px_per_mm / m.cell))));
+
+    // Join side-by-side pieces of one linear symbol: wide spaces of large modules, and the
+    // gap before an EAN/UPC add-on (up to 12 modules), are wider than the growth. The pieces
+    // are about as tall as each other, which a symbol beside a paragraph is not.
+    const int max_gap = int(5 * px_per_mm);
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < regions.size() && !joined; ++i)
+            for (size_t j = i + 1; j < regions.size() && !joined; ++j) {
+                const box &a = regions[i], &b = regions[j];
+                const int max_h = std::max(a.height(), b.height());
+                const int max_w = std::max(a.width(), b.width());
+                const bool beside =
+                    overlap(a.top, a.bottom, b.top, b.bottom) * 5 >= max_h * 4 &&
+                    -overlap(a.left, a.right, b.left, b.right) <= std::min(max_gap, max_h / 3);
+                const bool stacked =
+                    overlap(a.left, a.right, b.left, b.right) * 5 >= max_w * 4 &&
+                    -overlap(a.top, a.bottom, b.top, b.bottom) <= std::min(max_gap, max_w / 3);
+                if (beside || stacked) {
+                    regions[i] = united(a, b);
+                    regions.erase(regions.begin() + long(j));
+                    joined = true;
+                }
+            }
+    }
+
+    // Nothing smaller than the smallest symbol worth reading (a 10 x 10 DataMatrix of
+    // 0.15 mm modules).
+    const int min_side = int(1.5 * px_per_mm);
+    std::erase_if(regions, [&](const box& b) {
+        return std::max(b.width(), b.height()) < min_side ||
+               std::min(b.width(), b.height()) < min_side / 3;
+    });
+    return regions;
+}
+
+// Ink that may be a DataMatrix whatever stands around it: two solid sides meeting at a
+// corner (the finder's L).
+std::vector<box> finder_candidates(const page_image& page, const ink_map& m) {
+    const double px_per_mm = page.dpi / 25.4;
+    const int min_side = int(1.5 * px_per_mm);
+    auto dark = [&](int x, int y) {
+        return page.gray[size_t(y) * size_t(page.width) + size_t(x)] < ink_threshold;
+    };
+    std::vector<box> found;
+    for (box b : ink_blobs(page, m, 1)) {
+        if (std::min(b.width(), b.height()) < min_side / 2 ||
+            std::max(b.width(), b.height()) < min_side ||
+            std::max(b.width(), b.height()) > 7 * std::min(b.width(), b.height()))
+            continue;
+        // Tighten the cell box to the ink.
+        auto row_has_ink = [&](int y) {
+            for (int x = b.left; x < b.right; ++x)
+                if (dark(x, y)) return true;
+            return false;
+        };
+        auto column_has_ink = [&](int x) {
+            for (int y = b.top; y < b.bottom; ++y)
+                if (dark(x, y)) return true;
+            return false;
+        };
+        while (b.top < b.bottom && !row_has_ink(b.top))
+            ++b.top;
+        while (b.bottom > b.top && !row_has_ink(b.bottom - 1))
+            --b.bottom;
+        while (b.left < b.right && !column_has_ink(b.left))
+            ++b.left;
+        while (b.right > b.left && !column_has_ink(b.right - 1))
+            --b.right;
+        if (b.width() < 8 || b.height() < 8) continue;
+        auto solid_row = [&](int y) {
+            int n = 0;
+            for (int x = b.left; x < b.right; ++x)
+                n += dark(x, y);
+            return n * 20 >= b.width() * 19;
+        };
+        auto solid_column = [&](int x) {
+            int n = 0;
+            for (int y = b.top; y < b.bottom; ++y)
+                n += dark(x, y);
+            return n * 20 >= b.height() * 19;
+        };
+        // One pixel in from the edge, where a slightly ragged outline is still inside.
+        const bool top = solid_row(b.top + 1), bottom = solid_row(b.bottom - 2);
+        const bool left = solid_column(b.left + 1), right = solid_column(b.right - 2);
+        if (!(top || bottom) || !(left || right)) continue;
+        // A frame around other things is no symbol: a DataMatrix is about half ink.
+        long ink = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                ink += dark(x, y);
+        if (ink * 4 >= long(b.width()) * b.height()) found.push_back(b);
+    }
+    return found;
+}
+
+// ---- One symbol ---------------------------------------------------------------------------
+
+ZXing::BarcodeFormats parse_formats(const std::vector<std::string>& names) {
+    if (names.empty()) return ZXing::BarcodeFormat::Any;
+    ZXing::BarcodeFormats formats;
+    for (const auto& name : names) {
+        const auto f = ZXing::BarcodeFormatFromString(name);
+        if (f == ZXing::BarcodeFormat::None)
+            throw std::invalid_argument("unknown barcode format: " + name);
+        formats |= f;
+    }
+    return formats;
+}
+
+bool is_linear(ZXing::BarcodeFormat f) {
+    return ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes).testFlag(f);
+}
+
+bool is_ean_upc(ZXing::BarcodeFormat f) {
+    using F = ZXing::BarcodeFormat;
+    return f == F::EAN8 || f == F::EAN13 || f == F::UPCA || f == F::UPCE;
+}
+
+// zxing reports a linear symbol as the scan lines that agreed; widen that to the bars: the
+// rows (or columns, for a symbol on its side) that look like the scanned line.
+box bar_extent(const gray_view& v, box line, bool along_rows) {
+    // `along` runs with the scan line, `across` over the lines.
+    auto dark = [&](int along, int across) {
+        return (along_rows ? v.at(along, across) : v.at(across, along)) < ink_threshold;
+    };
+    const int lo = along_rows ? line.left : line.top, hi = along_rows ? line.right : line.bottom;
+    const int first = along_rows ? v.area.top : v.area.left;
+    const int last = along_rows ? v.area.bottom : v.area.right;
+    const int mid = along_rows ? (line.top + line.bottom) / 2 : (line.left + line.right) / 2;
+    if (hi - lo < 2) return line;
+    std::vector<uint8_t> ref(size_t(hi - lo));
+    for (int i = lo; i < hi; ++i)
+        ref[size_t(i - lo)] = dark(i, mid);
+    auto alike = [&](int across) {
+        int same = 0;
+        for (int i = lo; i < hi; ++i)
+            same += dark(i, across) == bool(ref[size_t(i - lo)]);
+        return same * 10 >= (hi - lo) * 9;
+    };
+    int a0 = mid, a1 = mid + 1;
+    while (a0 > first && alike(a0 - 1))
+        --a0;
+    while (a1 < last && alike(a1))
+        ++a1;
+    return along_rows ? box{lo, a0, hi, a1} : box{a0, lo, a1, hi};
+}
+
+box box_of(const found_symbol& s) {
+    return {s.left, s.top, s.right, s.bottom};
+}
+
+// `view` is the part of `v` (in page pixels) that zxing was given.
+found_symbol to_found(const ZXing::Result& r, const gray_view& v, box view,
+                      const scan_options& options) {
+    found_symbol s;
+    s.format = ZXing::ToString(r.format());
+    s.text = r.text();
+    s.bytes.assign(r.bytes().begin(), r.bytes().end());
+    s.symbology_identifier = r.symbologyIdentifier();
+    s.gs1 = r.contentType() == ZXing::ContentType::GS1;
+    if (s.gs1) {
+        ZXing::Content content(ZXing::ByteArray(r.bytes()), ZXing::SymbologyIdentifier{'C', '1'},
+                               "GS1");
+        s.gs1_hri = content.text(ZXing::TextMode::HRI);
+    }
+    if (is_ean_upc(r.format())) s.add_on = ZXing::GTIN::EanAddOn(r);
+    if (r.format() == ZXing::BarcodeFormat::Code39) {
+        s.code39_plain = s.text;
+        s.code39_full_ascii = code39_full_ascii(s.text);
+        if (options.code39_extended && s.code39_full_ascii) {
+            s.text = *s.code39_full_ascii;
+            s.bytes.assign(s.text.begin(), s.text.end());
+        }
+    }
+    s.orientation = (r.orientation() + 360) % 360;
+
+    box b{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    for (const auto& p : r.position())
+        b = united(b,
+                   box{p.x + view.left, p.y + view.top, p.x + view.left + 1, p.y + view.top + 1});
+    b = intersected(b, view);
+    if (is_linear(r.format())) {
+        const auto& pos = r.position();
+        const auto along = pos.topRight() - pos.topLeft();
+        b = bar_extent(v, b, std::abs(along.x) >= std::abs(along.y));
+    }
+    s.left = b.left, s.top = b.top, s.right = b.right, s.bottom = b.bottom;
+    return s;
+}
+
+bool same_symbol(const found_symbol& a, const found_symbol& b) {
+    if (a.format != b.format) return false;
+    if (intersected(box_of(a), box_of(b)).empty()) return false;
+    // An EAN/UPC read on a line above its add-on is the same symbol as the one with it.
+    return a.text == b.text || (!a.add_on.empty() && b.add_on.empty()) ||
+           (a.add_on.empty() && !b.add_on.empty());
+}
+
+void add_unique(std::vector<found_symbol>& all, found_symbol s) {
+    for (auto& known : all)
+        if (same_symbol(known, s)) {
+            if (known.add_on.empty() && !s.add_on.empty()) known = std::move(s);
+            return;
+        }
+    all.push_back(std::move(s));
+}
+
+ZXing::DecodeHints hints_for(const scan_options& options, ZXing::BarcodeFormats formats) {
+    ZXing::DecodeHints h;
+    h.setFormats(formats);
+    h.setTryHarder(options.try_harder);
+    h.setTryRotate(options.try_rotate);
+    // The pyramid of smaller copies is merged with the same comparison that aborts on
+    // identical linear symbols; printed pages have no need of it.
+    h.setTryDownscale(false);
+    h.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    h.setReturnCodabarStartEnd(true);
+    h.setMaxNumberOfSymbols(1);
+    h.setBinarizer(ZXing::Binarizer::FixedThreshold);
+    return h;
+}
+
+ZXing::Result read_view(const gray_view& v, box view, const ZXing::DecodeHints& hints) {
+    view = intersected(view, v.area);
+    if (view.empty()) return {};
+    const auto* origin = &v.pixels[size_t(view.top - v.area.top) * size_t(v.area.width()) +
+                                   size_t(view.left - v.area.left)];
+    return ZXing::ReadBarcode(ZXing::ImageView(origin, view.width(), view.height(),
+                                               ZXing::ImageFormat::Lum, v.area.width()),
+                              hints);
+}
+
+// An EAN/UPC symbol read on a line above its add-on's bars (which start lower, under the
+// add-on's digits): read it again from a view of its bars and where an add-on would be.
+void look_for_add_on(const gray_view& v, const scan_options& options, found_symbol& s) {
+    const int modules = s.format == "EAN-8" ? 67 : s.format == "UPC-E" ? 51 : 95;
+    const double module = double(s.right - s.left) / modules;
+    if (s.orientation != 0 || module <= 0) return;
+    const box view{s.left - int(10 * module), s.top, s.right + int(65 * module), s.bottom};
+    auto hints =
+        hints_for(options, ZXing::BarcodeFormats(ZXing::BarcodeFormatFromString(s.format)));
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Require);
+    const auto r = read_view(v, view, hints);
+    if (r.isValid()) s = to_found(r, v, intersected(view, v.area), options);
+}
+
+// Reads the symbols in one region, one at a time, painting each white once found.
+void scan_region(const page_image& page, box region, const scan_options& options,
+                 ZXing::BarcodeFormats formats, std::vector<found_symbol>& found) {
+    const double px_per_mm = page.dpi / 25.4;
+    // Room for quiet zones and for the DataMatrix reader, which needs white around it.
+    const int margin = int(3 * px_per_mm);
+    const box area = intersected(box{region.left - margin, region.top - margin,
+                                     region.right + margin, region.bottom + margin},
+                                 box{0, 0, page.width, page.height});
+    gray_view v = copy_area(page, area);
+
+    ZXing::BarcodeFormats scanned;
+    for (auto f : formats)
+        if (f != ZXing::BarcodeFormat::MaxiCode) scanned |= f;
+    const auto hints = hints_for(options, scanned);
+    std::vector<found_symbol> here;
+    for (int attempt = 0; attempt < 32 && !scanned.empty(); ++attempt) {
+        const auto r = read_view(v, area, hints);
+        if (!r.isValid()) break;
+        auto s = to_found(r, v, area, options);
+        if (is_ean_upc(r.format()) && s.add_on.empty()) look_for_add_on(v, options, s);
+        // A symbol read again although painted out: stop rather than loop.
+        if (std::any_of(here.begin(), here.end(), [&](const found_symbol& h) {
+                return same_symbol(h, s) && h.text == s.text;
+            }))
+            break;
+        const int pad = std::max(2, int(0.3 * px_per_mm));
+        v.fill_white(box{s.left - pad, s.top - pad, s.right + pad, s.bottom + pad});
+        here.push_back(std::move(s));
+    }
+
+    // zxing-cpp 1.4 reads MaxiCode only from an image holding nothing but the symbol.
+    const double side_mm = std::max(region.width(), region.height()) / px_per_mm;
+    if (formats.testFlag(ZXing::BarcodeFormat::MaxiCode) && side_mm > 20 && side_mm < 40) {
+        const gray_view tight = copy_area(page, region);
+        auto h = hints_for(options, ZXing::BarcodeFormat::MaxiCode);
+        h.setIsPure(true);
+        const auto r = read_view(tight, region, h);
+        if (r.isValid()) {
+            auto s = to_found(r, tight, region, options);
+            s.left = region.left, s.top = region.top, s.right = region.right,
+            s.bottom = region.bottom;
+            here.push_back(std::move(s));
+        }
+    }
+
+    for (auto& s : here)
+        add_unique(found, std::move(s));
+}
+
+} // namespace
+
+std::optional<std::string> code39_full_ascii(const std::string& plain) {
+    std::string out;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const char c = plain[i];
+        if (c != '$' && c != '%' && c != '/' && c != '+') {
+            out += c;
+            continue;
+        }
+        if (i + 1 >= plain.size()) return std::nullopt;
+        const char n = plain[++i];
+        if (n < 'A' || n > 'Z') return std::nullopt;
+        const int k = n - 'A';
+        switch (c) {
+        case '+': out += char('a' + k); break;
+        case '$': out += char(1 + k); break;
+        case '/':
+            if (n <= 'O')
+                out += char('!' + k);
+            else if (n == 'Z')
+                out += ':';
+            else
+                return std::nullopt;
+            break;
+        default: // '%'
+            if (n <= 'E')
+                out += char(27 + k); // ESC FS GS RS US
+            else if (n <= 'J')
+                out += char(';' + k - 5); // ; < = > ?
+            else if (n <= 'O')
+                out += char('[' + k - 10); // [ \ ] ^ _
+            else if (n <= 'T')
+                out += char('{' + k - 15); // { | } ~ DEL
+            else if (n == 'U')
+                out += '\0';
+            else if (n == 'V')
+                out += '@';
+            else if (n == 'W')
+                out += '`';
+            else
+                out += char(127);
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<found_symbol> scan_page(const page_image& page, const scan_options& options) {
+    if (page.width <= 0 || page.height <= 0 || page.dpi <= 0 ||
+        page.gray.size() != size_t(page.width) * size_t(page.height))
+        throw std::invalid_argument("page image size does not match its pixels");
+    const auto formats = parse_formats(options.formats);
+
+    const ink_map ink = map_ink(page);
+    std::vector<found_symbol> found;
+    for (const box& region : ink_regions(page, ink))
+        scan_region(page, region, options, formats, found);
+
+    // A DataMatrix that shares its region with other ink is missed when it does not lie on
+    // the region's centre lines: read it again from a view centred on it.
+    if (formats.testFlag(ZXing::BarcodeFormat::DataMatrix))
+        for (const box& candidate : finder_candidates(page, ink)) {
+            const bool known = std::any_of(found.begin(), found.end(), [&](const found_symbol& s) {
+                return !intersected(candidate, box_of(s)).empty();
+            });
+            if (!known)
+                scan_region(page, candidate, options, ZXing::BarcodeFormat::DataMatrix, found);
+        }
+
+    std::sort(found.begin(), found.end(), [](const found_symbol& a, const found_symbol& b) {
+        return std::tie(a.top, a.left) < std::tie(b.top, b.left);
+    });
+    return found;
+}
+
+std::vector<found_symbol> scan_pages(const std::vector<page_image>& pages,
+                                     const scan_options& options) {
+    std::vector<found_symbol> all;
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (auto& s : scan_page(pages[i], options)) {
+            s.page = int(i) + 1;
+            all.push_back(std::move(s));
+        }
+    return all;
+}
+
+} // namespace bcfilt_sim
