@@ -10,8 +10,6 @@
 
 #include <bcfilt/host_interface.h>
 
-#define BCFILT_EXPORT extern "C" __attribute__((visibility("default")))
-
 namespace bcfilt {
 
 module_life life;
@@ -78,13 +76,7 @@ int run_command_letter(command_source source) {
     }
 }
 
-} // namespace bcfilt
-
-using namespace bcfilt;
-
-BCFILT_EXPORT void api_init(const bcf_service* services) { set_service_table(services); }
-
-BCFILT_EXPORT int api_main(void) {
+int run_control_command() {
     if (life.disabled) return 0;
     if (!life.initialized) life.host_level = host_level();
     if (life.host_level < BCF_MINIMUM_HOST_LEVEL) {
@@ -105,18 +97,14 @@ BCFILT_EXPORT int api_main(void) {
     return 0;
 }
 
-BCFILT_EXPORT int main_start(void) {
+int run_host_letter() {
     // Before start-up there is no arena to keep definitions in: the letter
     // is read but not performed.
     if (work_arena == nullptr) return next_nonblank(command_source::host_command);
     return run_command_letter(command_source::host_command);
 }
 
-BCFILT_EXPORT void filt_exec(char** buffer, unsigned long* length) { run_filter(buffer, length); }
-
-BCFILT_EXPORT void filt_exec_1(char** buffer, unsigned long* length) { run_filter(buffer, length); }
-
-BCFILT_EXPORT void filt_exec_2(char** buffer, unsigned long* length, long* flag) {
+void run_flagged_filter(char** buffer, unsigned long* length, long* flag) {
     if (length == nullptr || flag == nullptr) return;
     if (*flag == 1 && *length != 0) {
         run_filter(buffer, length);
@@ -126,3 +114,5 @@ BCFILT_EXPORT void filt_exec_2(char** buffer, unsigned long* length, long* flag)
     *length = 0;
     *flag = 0;
 }
+
+} // namespace bcfilt

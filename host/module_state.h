@@ -16,6 +16,14 @@ struct module_life {
 
 extern module_life life;
 
+// The entry points' work (host/exports.cpp exports them).
+int run_control_command();
+int run_host_letter();
+void run_flagged_filter(char** buffer, unsigned long* length, long* flag);
+// Everything back to the state at load, as if the library had been loaded
+// afresh (the service table too). For test drivers that reuse one process.
+void reset_module_state();
+
 // Where command letters come from.
 enum class command_source : int { host_command = 0, data_stream = 1 };
 

@@ -2,6 +2,9 @@
 
 #include "host/arena.h"
 #include "host/find_replace.h"
+#include "host/hex_escape.h"
+#include "host/module_state.h"
+#include "host/status_page.h"
 #include "host/host_services.h"
 #include "host/output.h"
 #include "host/pump.h"
@@ -39,6 +42,19 @@ int request_work_memory() {
 void tilde_to_escape(std::span<uint8_t> text) {
     for (uint8_t& byte : text)
         if (byte == '~') byte = 27;
+}
+
+void reset_module_state() {
+    set_service_table(nullptr);
+    life = {};
+    capture = {};
+    pump = {};
+    output = {};
+    work_arena = nullptr;
+    granted_block = nullptr;
+    hex_escape_char = 0;
+    page_count = 0;
+    active_pair_count = 0;
 }
 
 void initialize_module() {
