@@ -359,7 +359,7 @@ void marker_first() {
     // Back to the pass-through of the current text method (not only the
     // one-byte one), so a '%' in UTF-8 text does not switch the method off.
     stream.stream_state = method_pass_through();
-    pass_through_bytes();
+    stream.stream_state();
 }
 
 // -- PJL -----------------------------------------------------------------------

@@ -1,0 +1,43 @@
+// The parser driven through the real filter pump, with its state open to
+// inspection.
+#pragma once
+
+#include "module_fixture.h"
+#include "host/hex_escape.h"
+#include "parser/barcode_job.h"
+#include "parser/keywords.h"
+#include "parser/parser.h"
+#include "parser/stream.h"
+
+#include <string>
+
+class parser_fixture : public module_fixture {
+  protected:
+    void SetUp() override {
+        module_fixture::SetUp();
+        bcfilt::hex_escape_char = 0;
+        bcfilt::parser_startup(0);
+    }
+    // A fresh module within one test.
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
+    // One filter call; answers what the host gets.
+    std::string feed(const std::string& data) {
+        std::string input = data;
+        char* buffer = input.data();
+        unsigned long length = input.size();
+        bcfilt::run_filter(&buffer, &length);
+        return {buffer, length};
+    }
+    // The data in buffers of `size` bytes; answers the concatenated output.
+    std::string feed_split(const std::string& data, size_t size) {
+        std::string out;
+        for (size_t i = 0; i < data.size(); i += size) out += feed(data.substr(i, size));
+        return out;
+    }
+};
+
+inline const std::string esc = "\x1b";
