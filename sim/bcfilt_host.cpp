@@ -1,10 +1,15 @@
 // bcfilt-host: plays the printer controller for the bcfilt plug-in. Loads the
 // library, runs its control commands, streams a print job through its filter
-// and writes what the printer would receive.
+// and writes what the printer would receive, and (--pages) the pages it
+// would print.
 #include "sim/job.h"
+#ifdef BCFILT_HOST_PAGES
+#include "sim/render/render.h"
+#endif
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -34,7 +39,17 @@ Streaming:
   --buffer-size N       pass the job in buffers of N bytes (default 4096)
   --random-split SEED   pass it in buffers of random sizes 1..N instead
   -o, --output FILE     write the filtered stream to FILE (default: standard output)
-
+)"
+#ifdef BCFILT_HOST_PAGES
+                              R"(
+Pages:
+  --pages DIR           render the filtered stream as the printer would print it
+                        and write DIR/page-001.png, ... (DIR is created; earlier
+                        page-NNN.png files in it are removed)
+  --dpi N               the pages' resolution, 72 to 1200 (default 600)
+)"
+#endif
+                              R"(
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 )";
@@ -46,6 +61,8 @@ struct options {
     bcfilt_sim::buffer_split split;
     std::optional<std::filesystem::path> status_page;
     std::optional<std::filesystem::path> output;
+    std::optional<std::filesystem::path> pages;
+    int dpi = 600;
     std::string job;
 };
 
@@ -106,6 +123,12 @@ options parse(int argc, char** argv) {
             parsed.split.random_seed = parse_number(arg, value(), 0, UINT64_MAX);
         } else if (arg == "-o" || arg == "--output") {
             parsed.output = value();
+#ifdef BCFILT_HOST_PAGES
+        } else if (arg == "--pages") {
+            parsed.pages = value();
+        } else if (arg == "--dpi") {
+            parsed.dpi = static_cast<int>(parse_number(arg, value(), 72, 1200));
+#endif
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw usage_error("unknown option " + arg);
         } else {
@@ -134,6 +157,39 @@ void write_file(const std::filesystem::path& path, const void* data, size_t size
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+#ifdef BCFILT_HOST_PAGES
+// Renders the stream the printer receives and writes one PNG per page.
+void write_pages(const std::vector<uint8_t>& stream, const options& opts) {
+    bcfilt_sim::render_options render;
+    render.dpi = opts.dpi;
+    render.host_unit = opts.host.unit;
+    const bcfilt_sim::render_result result = bcfilt_sim::render_stream(stream, render);
+
+    const std::filesystem::path& directory = *opts.pages;
+    std::filesystem::create_directories(directory);
+    // Pages of an earlier, longer job would look like part of this one.
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= 12 && name.starts_with("page-") && name.ends_with(".png") &&
+            name.find_first_not_of("0123456789", 5) == name.size() - 4)
+            std::filesystem::remove(entry.path());
+    }
+    for (size_t i = 0; i < result.pages.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
+        bcfilt_sim::write_png(result.pages[i], directory / name);
+    }
+    for (const std::string& warning : result.warnings)
+        std::cerr << "bcfilt-host: page renderer: " << warning << "\n";
+    for (const bcfilt_sim::note_record& note : result.notes)
+        std::cerr << "bcfilt-host: note on page " << note.page + 1 << " at " << note.x_inch << ", "
+                  << note.y_inch << " in: " << note.text << "\n";
+    std::cerr << "bcfilt-host: wrote " << result.pages.size()
+              << (result.pages.size() == 1 ? " page" : " pages") << " to " << directory.string()
+              << "\n";
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +204,9 @@ int main(int argc, char** argv) {
                          "the job passes unfiltered\n";
 
         const std::vector<uint8_t> out = printer.run(job, opts.split);
+#ifdef BCFILT_HOST_PAGES
+        if (opts.pages) write_pages(out, opts);
+#endif
 
         if (opts.status_page) {
             std::string lines;

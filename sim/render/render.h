@@ -1,0 +1,47 @@
+// The simulated printer's page renderer: interprets the byte stream the
+// printer receives (PCL 5 subset, PJL, HP-GL/2 skipped, the host command
+// language of docs/host-language.md) and draws the pages. The page model is
+// described in docs/simulated-printer.md.
+#pragma once
+
+#include "sim/render/page_image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace bcfilt_sim {
+
+// A host-language NOTE: the plug-in prints every refused barcode this way.
+struct note_record {
+    int page = 0;      // index into render_result::pages (0 = first page)
+    double x_inch = 0; // the frame's bottom left corner, from the page's
+    double y_inch = 0; // top left corner, y down the page
+    std::string text;  // the message bytes as received
+};
+
+struct render_options {
+    int dpi = 600; // 72..1200
+    // The host's unit at start-up (as host_settings::unit): 0 inch, 1 cm,
+    // 2 dots, 3 points; `UNIT` changes it, `RES` restores it.
+    int host_unit = 0;
+    std::filesystem::path font_directory = "/usr/share/fonts/truetype/dejavu";
+};
+
+struct render_result {
+    std::vector<page_image> pages;
+    std::vector<note_record> notes;
+    std::vector<std::string> warnings; // unknown host commands, unsupported settings
+};
+
+// Throws std::invalid_argument for a dpi out of range and std::runtime_error
+// when a font cannot be loaded.
+render_result render_stream(std::span<const uint8_t> stream, const render_options& options = {});
+
+// An 8-bit grayscale PNG with the page's resolution recorded. Throws
+// std::runtime_error on failure.
+void write_png(const page_image& page, const std::filesystem::path& path);
+
+} // namespace bcfilt_sim

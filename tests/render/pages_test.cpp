@@ -1,0 +1,82 @@
+// Page breaks, page size and PNG files.
+#include "render_test_support.h"
+
+#include <png.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+using namespace render_test;
+
+namespace {
+
+const std::string e = esc;
+const std::string small_box = e + "*c30a30b0P";
+
+TEST(pages, letter_size_at_each_resolution) {
+    for (const auto& [dpi, width, height] :
+         {std::tuple{600, 5100, 6600}, std::tuple{300, 2550, 3300}, std::tuple{72, 612, 792}}) {
+        const auto result = render(small_box, dpi);
+        ASSERT_EQ(result.pages.size(), 1u);
+        EXPECT_EQ(result.pages[0].width, width);
+        EXPECT_EQ(result.pages[0].height, height);
+        EXPECT_EQ(result.pages[0].dpi, dpi);
+        EXPECT_EQ(result.pages[0].gray.size(), size_t(width) * height);
+    }
+}
+
+TEST(pages, ejected_by_form_feed_reset_and_end) {
+    // FF always ejects; ESC E only a marked page; the end a marked page.
+    const auto result = render(
+        small_box + "\x0c\x0c" + small_box + e + "E" + e + "E" + e + "*p300x300Y" + small_box, 300);
+    ASSERT_EQ(result.pages.size(), 4u);
+    EXPECT_GT(dark_count(result.pages[0]), 0);
+    EXPECT_EQ(dark_count(result.pages[1]), 0);
+    EXPECT_GT(dark_count(result.pages[2]), 0);
+    EXPECT_EQ(dark_box(result.pages[3]), (box{300, 300, 330, 330}));
+}
+
+TEST(pages, empty_stream_prints_nothing) {
+    EXPECT_TRUE(render("", 300).pages.empty());
+    EXPECT_TRUE(render(e + "E" + e + "*p300x300Y\r\n" + e + "E", 300).pages.empty());
+}
+
+TEST(pages, universal_exit_ends_the_page) {
+    const auto result = render(small_box + e + "%-12345X@PJL EOJ\n" + small_box, 300);
+    EXPECT_EQ(result.pages.size(), 2u);
+}
+
+TEST(pages, resolution_out_of_range_is_refused) {
+    EXPECT_THROW(render(small_box, 71), std::invalid_argument);
+    EXPECT_THROW(render(small_box, 1201), std::invalid_argument);
+}
+
+TEST(png, written_and_read_back) {
+    const auto result = render(e + "*p300x300YPNG" + e + "*c30a60b0P", 300);
+    ASSERT_EQ(result.pages.size(), 1u);
+    const bcfilt_sim::page_image& page = result.pages[0];
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("render-test-" + std::to_string(getpid()) + ".png");
+    bcfilt_sim::write_png(page, file);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << image.message;
+    EXPECT_EQ(image.width, 2550u);
+    EXPECT_EQ(image.height, 3300u);
+    EXPECT_EQ(image.format, PNG_FORMAT_GRAY);
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    std::filesystem::remove(file);
+    EXPECT_TRUE(pixels == page.gray);
+}
+
+TEST(png, unwritable_path_throws) {
+    const auto result = render(small_box, 72);
+    ASSERT_EQ(result.pages.size(), 1u);
+    EXPECT_THROW(bcfilt_sim::write_png(result.pages[0], "/nonexistent-dir/page.png"),
+                 std::runtime_error);
+}
+
+} // namespace
