@@ -1,5 +1,6 @@
 #include "host/symbology_types.h"
 
+#include "linear/code39.h"
 #include "linear/encoders.h"
 
 namespace bcfilt {
@@ -119,6 +120,16 @@ constinit const std::array<std::span<const uint8_t>, 3> terminator_sets = {
 constinit const std::array<encoder_fn, type_count> encoder_table = [] {
     std::array<encoder_fn, type_count> table{};
     table.fill(encode_not_supported);
+    table[1] = encode_code39_plain;             // 9012
+    table[2] = encode_code39_plain;             // 10000
+    table[3] = encode_code39_trimmed;           // 10003
+    table[4] = encode_code39_scaled;            // 10008
+    table[28] = encode_code39_keep_spaces;      // 24670
+    table[29] = encode_code39_keep_spaces_check;
+    table[30] = encode_code39_plain;            // 24672
+    table[31] = encode_code39_plain_check;
+    table[32] = encode_code39_full_ascii;       // 24680
+    table[33] = encode_code39_full_ascii_check;
     return table;
 }();
 

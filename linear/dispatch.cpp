@@ -5,6 +5,7 @@
 #include "host/output.h"
 #include "host/pump.h"
 #include "host/symbology_types.h"
+#include "linear/drawing.h"
 #include "linear/error_messages.h"
 #include "linear/linear_texts.h"
 #include "parser/barcode_job.h"
@@ -426,6 +427,7 @@ uint32_t encode_current() {
     if (job.job_length == 0) return 0;
     if (const uint32_t error = check_data()) return error;
     if (job.job_length == 0) return 0;
+    drawing.leading_gap_count = 0;
     human_text = {work_arena->job_data, job.job_length};
     return encoder_table[static_cast<uint32_t>(job.type_index)]();
 }

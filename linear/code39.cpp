@@ -1,0 +1,229 @@
+#include "linear/code39.h"
+
+#include "host/arena.h"
+#include "host/output.h"
+#include "linear/dispatch.h"
+#include "linear/drawing.h"
+#include "linear/error_messages.h"
+#include "parser/barcode_job.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace bcfilt {
+namespace {
+
+constexpr std::string_view characters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*";
+constexpr int32_t start_stop = 43;
+
+// Bar, space, bar, space, ..., bar of each value; '1' is wide.
+constexpr std::array<std::string_view, 44> pattern_text = {
+    "000110100", "100100001", "001100001", "101100000", "000110001", "100110000", "001110000",
+    "000100101", "100100100", "001100100", "100001001", "001001001", "101001000", "000011001",
+    "100011000", "001011000", "000001101", "100001100", "001001100", "000011100", "100000011",
+    "001000011", "101000010", "000010011", "100010010", "001010010", "000000111", "100000110",
+    "001000110", "000010110", "110000001", "011000001", "111000000", "010010001", "110010000",
+    "011010000", "010000101", "110000100", "011000100", "010101000", "010100010", "010001010",
+    "000101010", "010010100",
+};
+
+constexpr auto patterns = [] {
+    std::array<std::array<uint8_t, 9>, 44> table{};
+    for (size_t v = 0; v < table.size(); ++v)
+        for (size_t i = 0; i < 9; ++i) table[v][i] = pattern_text[v][i] == '1' ? 2 : 1;
+    return table;
+}();
+
+// Full ASCII: what stands for each byte 0..127.
+constexpr auto full_ascii = [] {
+    std::array<std::array<uint8_t, 2>, 128> table{};
+    auto pair = [](char a, char b) { return std::array<uint8_t, 2>{uint8_t(a), uint8_t(b)}; };
+    table[0] = pair('%', 'U');
+    for (int c = 1; c <= 26; ++c) table[c] = pair('$', char('A' + c - 1));
+    for (int c = 27; c <= 31; ++c) table[c] = pair('%', char('A' + c - 27));
+    for (int c = '!'; c <= ','; ++c) table[c] = pair('/', char('A' + c - '!'));
+    table['/'] = pair('/', 'O');
+    table[':'] = pair('/', 'Z');
+    for (int c = ';'; c <= '?'; ++c) table[c] = pair('%', char('F' + c - ';'));
+    table['@'] = pair('%', 'V');
+    for (int c = '['; c <= '_'; ++c) table[c] = pair('%', char('K' + c - '['));
+    table['`'] = pair('%', 'W');
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = pair('+', char('A' + c - 'a'));
+    for (int c = '{'; c <= 127; ++c) table[c] = pair('%', char('P' + c - '{'));
+    for (const char c : std::string_view(" -.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        table[uint8_t(c)] = pair(c, 0);
+    return table;
+}();
+
+void draw_character(int32_t value, bool gap) {
+    const auto& p = patterns[static_cast<uint32_t>(value)];
+    for (int i = 0; i < 9; ++i) {
+        if (i % 2 == 0)
+            draw_bar(p[i]);
+        else
+            draw_space(p[i]);
+    }
+    if (gap) draw_space(1);
+}
+
+bool is_space(uint8_t b) { return b == ' '; }
+
+// Frames the text in stars and shows the check character, as asked.
+void decorate_text(int32_t check_value) {
+    uint8_t* text = human_text.data;
+    uint32_t length = human_text.length;
+    if (check_value >= 0 && resolved.text_check_digit)
+        text[length++] = static_cast<uint8_t>(characters[static_cast<uint32_t>(check_value)]);
+    if (resolved.show_stars) {
+        std::copy_backward(text, text + length, text + length + 1);
+        text[0] = '*';
+        text[length + 1] = '*';
+        length += 2;
+    }
+    human_text.length = length;
+}
+
+// Draws one symbol of the given data; the text is human_text.
+uint32_t draw_code39(std::span<const uint8_t> data, bool with_check) {
+    if (job.requested_typeface == 32772) {
+        // Outer spaces are not encoded; leading ones move the symbol right.
+        const auto first = std::find_if_not(data.begin(), data.end(), is_space);
+        const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
+        drawing.leading_gap_count = static_cast<uint32_t>(first - data.begin());
+        data = first < last ? std::span<const uint8_t>(first, last) : std::span<const uint8_t>();
+    }
+    symbol_begin();
+    draw_character(start_stop, true);
+    uint32_t sum = 0;
+    for (const uint8_t byte : data) {
+        const int32_t value = std::max(code39_value(byte), 0);
+        draw_character(value, true);
+        sum += static_cast<uint32_t>(value);
+    }
+    const int32_t check = with_check ? static_cast<int32_t>(sum % 43) : -1;
+    if (with_check) draw_character(check, true);
+    draw_character(start_stop, false);
+    decorate_text(check);
+    symbol_end();
+    return 0;
+}
+
+std::span<uint8_t> job_span() { return job_data_bytes(); }
+
+uint32_t full_ascii_symbol(bool with_check) {
+    uint8_t* mapped = work_arena->conversion_buffer;
+    constexpr uint32_t room = sizeof(BIG_ARRAYS::conversion_buffer);
+    uint32_t length = 0;
+    for (uint8_t byte : job_span()) {
+        if (byte == 245) byte = '@';
+        if (byte == 129 || byte == 132 || byte == 142 || byte == 148 || byte == 153 || byte == 154 ||
+            byte == 225)
+            byte = '~';
+        const auto replacement = code39_full_ascii(byte);
+        // Two characters per byte can outgrow the conversion area.
+        if (length + replacement.size() > room) return error_data_too_long;
+        for (const uint8_t c : replacement) mapped[length++] = c;
+    }
+    return draw_code39({mapped, length}, with_check);
+}
+
+uint32_t keep_spaces_symbol(bool with_check) {
+    auto data = job_span();
+    // Leading spaces print as spaces before the symbol (not for counted data).
+    if (job.output_context == context_text) {
+        const auto first = std::find_if_not(data.begin(), data.end(), is_space);
+        for (auto it = data.begin(); it != first; ++it) write_byte(' ');
+        data = data.subspan(static_cast<size_t>(first - data.begin()));
+    }
+    const auto end = std::remove(data.begin(), data.end(), uint8_t{'*'});
+    data = data.first(static_cast<size_t>(end - data.begin()));
+    const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
+    const auto trailing = static_cast<uint32_t>(data.end() - last);
+    data = data.first(static_cast<size_t>(last - data.begin()));
+    if (data.empty()) return 0;
+    human_text = {data.data(), static_cast<uint32_t>(data.size())};
+    draw_code39(data, with_check);
+    for (uint32_t i = 0; i < trailing; ++i) write_byte(' ');
+    return 0;
+}
+
+// Resolved values that one compatibility symbol changes for itself only.
+class resolved_scope {
+  public:
+    resolved_scope() : saved_(resolved) {}
+    ~resolved_scope() { resolved = saved_; }
+    resolved_scope(const resolved_scope&) = delete;
+    resolved_scope& operator=(const resolved_scope&) = delete;
+
+  private:
+    resolved_parameters saved_;
+};
+
+void set_two_widths(uint32_t narrow, uint32_t wide) {
+    for (auto* table : {&resolved.bar_widths, &resolved.space_widths})
+        *table = {width_value{narrow, 0}, width_value{wide, 0}, width_value{wide, 0}, width_value{wide, 0}};
+}
+
+int32_t raw_v() { return std::max(job.params[param_v].values[0], 0); }
+
+void write_horizontal_gap(uint32_t spaces) {
+    if (spaces == 0) return;
+    const uint64_t decipoints = uint64_t{spaces} * static_cast<uint32_t>(raw_v()) * 52910 / 8782 + 1;
+    write_text("\x1b&a+");
+    write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(decipoints, 0xFFFFFFFFu)), 0);
+    write_byte('H');
+}
+
+} // namespace
+
+int32_t code39_value(uint8_t byte) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 32);
+    const size_t at = characters.find(static_cast<char>(byte));
+    return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+}
+
+std::span<const uint8_t> code39_full_ascii(uint8_t byte) {
+    const auto& entry = full_ascii[byte & 127];
+    return {entry.data(), entry[1] == 0 ? size_t{1} : size_t{2}};
+}
+
+uint32_t encode_code39_plain() { return draw_code39(job_span(), false); }
+uint32_t encode_code39_plain_check() { return draw_code39(job_span(), true); }
+uint32_t encode_code39_full_ascii() { return full_ascii_symbol(false); }
+uint32_t encode_code39_full_ascii_check() { return full_ascii_symbol(true); }
+uint32_t encode_code39_keep_spaces() { return keep_spaces_symbol(false); }
+uint32_t encode_code39_keep_spaces_check() { return keep_spaces_symbol(true); }
+
+uint32_t encode_code39_trimmed() {
+    auto data = job_span();
+    const auto first = std::find_if_not(data.begin(), data.end(), is_space);
+    const auto leading = static_cast<uint32_t>(first - data.begin());
+    data = data.subspan(leading);
+    const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
+    const auto trailing = static_cast<uint32_t>(data.end() - last);
+    data = data.first(static_cast<size_t>(last - data.begin()));
+    for (uint8_t& b : data)
+        if (b == '@' || b == ',') b = ' ';
+    human_text = {data.data(), static_cast<uint32_t>(data.size())};
+
+    const resolved_scope scope;
+    const auto narrow = static_cast<uint32_t>(5 * raw_v() / 8);
+    set_two_widths(narrow, 2 * narrow);
+    resolved.bar_height_dp = resolved.bar_height_dp * 4 / 3 + 1;
+    resolved.bar_rise_dp = resolved.bar_rise_dp * 4 / 3 + 1;
+    write_horizontal_gap(leading);
+    draw_code39(data, false);
+    write_horizontal_gap(trailing);
+    return 0;
+}
+
+uint32_t encode_code39_scaled() {
+    const resolved_scope scope;
+    const uint32_t v = static_cast<uint32_t>(raw_v());
+    const uint32_t k = std::max<uint32_t>((30 * v + 50) / 100, 1);
+    set_two_widths(k + 1, 2 * k + 1);
+    return draw_code39(job_span(), false);
+}
+
+} // namespace bcfilt

@@ -1,0 +1,243 @@
+#include "linear/drawing.h"
+
+#include "host/arena.h"
+#include "host/number_format.h"
+#include "host/output.h"
+#include "linear/human_text.h"
+#include "linear/linear_texts.h"
+#include "parser/barcode_job.h"
+#include "parser/keywords.h"
+#include "parser/stream.h"
+
+#include <algorithm>
+
+namespace bcfilt {
+
+symbol_drawing drawing;
+
+namespace {
+
+exact_length running; // position along the symbol, for the bar edges
+
+uint64_t power_of_ten(uint32_t places) { return powers_of_ten[std::min<uint32_t>(places, 9)]; }
+
+// A length written as a PCL number, with a leading '+' when `plus`.
+void write_length(exact_length length, bool plus) {
+    while (length.places > 0 && length.value % 10 == 0) {
+        length.value /= 10;
+        --length.places;
+    }
+    // Beyond 32 bits only the finest places are dropped.
+    while (length.value > 0xFFFFFFFFu && length.places > 0) {
+        length.value = (length.value + 5) / 10;
+        --length.places;
+    }
+    if (plus) write_byte('+');
+    write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)), length.places);
+}
+
+void write_escape(std::string_view sequence) { write_text(sequence); }
+
+} // namespace
+
+void exact_length::add(width_value width) {
+    if (width.places > places) {
+        value *= power_of_ten(width.places - places);
+        places = width.places;
+    }
+    value += width.value * power_of_ten(places - width.places);
+}
+
+int32_t exact_length::whole() const {
+    const uint64_t divisor = power_of_ten(places);
+    const uint64_t rounded = (value + divisor / 2) / divisor;
+    return static_cast<int32_t>(std::min<uint64_t>(rounded, 0x7FFFFFFF));
+}
+
+int32_t symbol_width() { return drawing.width.whole(); }
+
+std::span<const int32_t> bar_starts() { return {work_arena->bar_starts, drawing.bar_count}; }
+std::span<const int32_t> bar_ends() { return {work_arena->bar_ends, drawing.bar_count}; }
+
+void symbol_begin() {
+    drawing.width = {};
+    drawing.bar_count = 0;
+    drawing.last_bar = {};
+    running = {};
+
+    drawing.method_switched = stream.text_method != 0;
+    if (drawing.method_switched) write_escape("\x1b&t0P");
+    write_introducer();
+    write_text("SCPL;");
+    write_text(symbol_frame::open_after_scpl);
+    write_text(symbol_frame::leave);
+    write_escape("\x1b&u600D");
+    if (drawing.leading_gap_count != 0) {
+        const uint64_t gap = uint64_t{4} * drawing.leading_gap_count *
+                             static_cast<uint32_t>(std::max(job.params[param_v].values[0], 0));
+        write_escape("\x1b*p+");
+        write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(gap, 0xFFFFFFFFu)), 0);
+        write_byte('X');
+        drawing.leading_gap_count = 0;
+    }
+    write_escape("\x1b&f0S\x1b*p0P");
+    if (job.escape_barcode_mode) {
+        if (job.escape_offset_x != 0) {
+            write_escape("\x1b&a+");
+            write_unsigned(job.escape_offset_x, 0);
+            write_byte('H');
+        }
+        if (job.escape_offset_y != 0) {
+            write_escape("\x1b&a+");
+            write_unsigned(job.escape_offset_y, 0);
+            write_byte('V');
+        }
+    } else {
+        write_escape("\x1b&a");
+        write_signed(-resolved.bar_rise_dp, 0);
+        write_byte('V');
+    }
+}
+
+width_value draw_bar(uint32_t width_class) {
+    const width_value w = resolved.bar_widths[(width_class - 1) & 3];
+    write_escape("\x1b*c");
+    write_unsigned(w.value, w.places);
+    write_byte('a');
+    write_unsigned(static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0);
+    write_escape("v0P");
+    drawing.last_bar = w;
+    drawing.width.add(w);
+    if (drawing.bar_count < recorded_bars) {
+        work_arena->bar_starts[drawing.bar_count] = running.whole();
+        running.add(w);
+        work_arena->bar_ends[drawing.bar_count] = running.whole() - 1;
+        ++drawing.bar_count;
+    } else {
+        running.add(w);
+    }
+    return w;
+}
+
+width_value draw_space(uint32_t width_class) {
+    const width_value s = resolved.space_widths[(width_class - 1) & 3];
+    // The cursor still stands at the left edge of the bar: move past both.
+    exact_length move;
+    move.add(drawing.last_bar);
+    move.add(s);
+    write_escape("\x1b*p");
+    write_length(move, true);
+    write_byte('X');
+    drawing.width.add(s);
+    running.add(s);
+    return s;
+}
+
+void symbol_end() {
+    if (job.escape_barcode_mode) {
+        write_escape("\x1b&f1s0S\x1b&a");
+        write_signed_plus(resolved.bar_rise_dp + 90, 0);
+        write_byte('V');
+        if (job.escape_text_flag) print_escape_text();
+    } else {
+        write_escape("\x1b&a");
+        write_signed_plus(resolved.bar_rise_dp, 0);
+        write_byte('V');
+    }
+    if (resolved.text_position != 1) print_symbol_text();
+    write_escape("\x1b&f1S");
+    if (!job.escape_barcode_mode) {
+        // Exactly the sum of all widths, so the cursor ends at the right edge.
+        write_escape("\x1b*p");
+        write_length(drawing.width, true);
+        write_byte('X');
+    }
+    write_escape("\x1b&f0S");
+    write_introducer();
+    write_text(symbol_frame::before_rppl);
+    write_text("RPPL;");
+    write_text(symbol_frame::leave);
+    if (stream.pcl_unit != 600) {
+        write_escape("\x1b&u");
+        write_unsigned(stream.pcl_unit, 0);
+        write_byte('D');
+    }
+    write_escape("\x1b&f1S\x1b*p1P");
+    if (stream.symbol_set_length != 0 && resolved.text_position != 1) {
+        write_escape("\x1b(");
+        write_bytes(stream.symbol_set.data(), stream.symbol_set_length);
+    }
+    if (drawing.method_switched) {
+        write_escape("\x1b&t");
+        write_unsigned(stream.text_method_number, 0);
+        write_byte('P');
+    }
+}
+
+void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::array<uint8_t, 6>> table) {
+    for (const uint8_t value : values) {
+        const auto& pattern = table[value < table.size() ? value : 0];
+        for (int i = 0; i < 6; i += 2) {
+            draw_bar(pattern[i]);
+            draw_space(pattern[i + 1]);
+        }
+    }
+}
+
+namespace {
+const std::array<uint8_t, 5>& digit_pattern(uint8_t digit) {
+    return two_of_five_patterns[static_cast<uint8_t>(digit - '0') % 10];
+}
+} // namespace
+
+void draw_itf_pairs(std::span<const uint8_t> digits) {
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        const auto& bars = digit_pattern(digits[i]);
+        const auto& spaces = digit_pattern(digits[i + 1]);
+        for (int k = 0; k < 5; ++k) {
+            draw_bar(bars[k]);
+            draw_space(spaces[k]);
+        }
+    }
+}
+
+void draw_industrial_digits(std::span<const uint8_t> digits) {
+    for (const uint8_t digit : digits) {
+        for (const uint8_t element : digit_pattern(digit)) {
+            draw_bar(element);
+            draw_space(1);
+        }
+    }
+}
+
+void draw_matrix_digits(std::span<const uint8_t> digits) {
+    for (const uint8_t digit : digits) {
+        const auto& p = digit_pattern(digit);
+        draw_bar(p[0]);
+        draw_space(p[1]);
+        draw_bar(p[2]);
+        draw_space(p[3]);
+        draw_bar(p[4]);
+        draw_space(1);
+    }
+}
+
+void draw_matrix_guard(bool is_stop) {
+    draw_bar(3);
+    for (int i = 0; i < 2; ++i) {
+        draw_space(1);
+        draw_bar(1);
+    }
+    if (!is_stop) draw_space(1);
+}
+
+void draw_code93_guard() {
+    draw_bar(1);
+    draw_space(1);
+    draw_bar(1);
+    draw_space(1);
+    draw_bar(4);
+    draw_space(1);
+}
+
+} // namespace bcfilt

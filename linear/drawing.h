@@ -1,0 +1,63 @@
+// Drawing a linear symbol in PCL: an opening sequence, one filled rectangle
+// per bar with relative moves for the spaces, and a closing sequence that
+// prints the human-readable text and restores the host's state.
+//
+// An encoder calls symbol_begin(), then draw_bar()/draw_space() strictly
+// alternately starting with a bar (directly or through the walkers), then
+// symbol_end(). Encoders report errors before symbol_begin().
+#pragma once
+
+#include "linear/dispatch.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace bcfilt {
+
+// An exact length in 1/600 inch: value / 10^places.
+struct exact_length {
+    uint64_t value = 0;
+    uint32_t places = 0;
+    void add(width_value width);
+    // Rounded to whole 1/600 inch.
+    int32_t whole() const;
+};
+
+struct symbol_drawing {
+    exact_length width;         // all bars and spaces so far
+    uint32_t bar_count = 0;     // bars recorded in the edge lists
+    width_value last_bar;       // the most recent bar (a space move includes it)
+    uint32_t leading_gap_count = 0; // spaces before a 32772 Code 39 symbol
+    bool method_switched = false;
+};
+
+extern symbol_drawing drawing;
+
+void symbol_begin();
+// Bar and space of width class 1..4; answer the width drawn.
+width_value draw_bar(uint32_t width_class);
+width_value draw_space(uint32_t width_class);
+void symbol_end();
+
+// The symbol width so far, in whole 1/600 inch.
+int32_t symbol_width();
+// Starts and ends of the first recorded bars, in whole 1/600 inch.
+std::span<const int32_t> bar_starts();
+std::span<const int32_t> bar_ends();
+
+// Walkers over pattern tables (width classes 1..4).
+// Code 128 and Code 93: each value has six elements, bar space bar space bar space.
+void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::array<uint8_t, 6>> table);
+// 2 of 5: the digit patterns, five elements each (1 narrow, 2 wide).
+inline constexpr std::array<std::array<uint8_t, 5>, 10> two_of_five_patterns = {{
+    {1, 1, 2, 2, 1}, {2, 1, 1, 1, 2}, {1, 2, 1, 1, 2}, {2, 2, 1, 1, 1}, {1, 1, 2, 1, 2},
+    {2, 1, 2, 1, 1}, {1, 2, 2, 1, 1}, {1, 1, 1, 2, 2}, {2, 1, 1, 2, 1}, {1, 2, 1, 2, 1},
+}};
+void draw_itf_pairs(std::span<const uint8_t> digits);
+void draw_industrial_digits(std::span<const uint8_t> digits);
+void draw_matrix_digits(std::span<const uint8_t> digits);
+void draw_matrix_guard(bool is_stop);
+void draw_code93_guard();
+
+} // namespace bcfilt

@@ -1,0 +1,194 @@
+#include "linear/human_text.h"
+
+#include "host/output.h"
+#include "linear/dispatch.h"
+#include "linear/drawing.h"
+#include "linear/linear_texts.h"
+#include "linear/text_widths.inc"
+#include "parser/barcode_job.h"
+
+#include <algorithm>
+
+namespace bcfilt {
+namespace {
+
+// Characters reaching below the baseline: text above the bars is raised more.
+constexpr std::string_view descenders =
+    "fgpqjy,;<>()[]{}/\x15\x5c\x80\x87\x98\x9f\xa8\xe6\xad\xe8\xed\xf4\xf5";
+
+int32_t floor_half(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+uint32_t text_advance(std::span<const uint8_t> text) {
+    const uint32_t font = resolved.text_font;
+    if (resolved.fixed_pitch) return (font == 1 ? 1024u : 1229u) * static_cast<uint32_t>(text.size());
+    const bool italic = resolved.text_style == 1 || resolved.text_style == 2;
+    const auto& classes = text_width_classes[(font - 2) * 2 + (italic ? 1 : 0)];
+    uint32_t advance = 0;
+    for (const uint8_t c : text) advance += width_class_table[classes[c]];
+    return advance;
+}
+
+bool has_descender(std::span<const uint8_t> text) {
+    return std::any_of(text.begin(), text.end(), [](uint8_t c) {
+        return descenders.find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+// Writes the font template with the size value in place of '#'.
+void write_font_template(int32_t size_value) {
+    const std::string_view text_template =
+        text_font_templates[std::min<uint32_t>(resolved.text_font, 5)][std::min<uint32_t>(resolved.text_style, 4)];
+    for (const char c : text_template) {
+        if (c == '#')
+            write_unsigned(static_cast<uint32_t>(std::max(size_value, 0)), 2);
+        else
+            write_byte(c == '~' ? 27 : static_cast<uint8_t>(c));
+        if (c == 'T') break;
+    }
+}
+
+// Bytes the host would take as control codes are sent as transparent data.
+void write_text_bytes(std::span<const uint8_t> text) {
+    const bool control = std::any_of(text.begin(), text.end(),
+                                     [](uint8_t c) { return c == 0 || c == 27 || (c >= 7 && c <= 15); });
+    if (control) {
+        write_text("\x1b&p");
+        write_unsigned(static_cast<uint32_t>(text.size()), 0);
+        write_byte('X');
+    }
+    write_bytes(text);
+}
+
+void write_move(const char* prefix, int32_t value, char final) {
+    write_text(prefix);
+    write_signed_plus(value, 0);
+    write_byte(static_cast<uint8_t>(final));
+}
+
+} // namespace
+
+bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout) {
+    layout = {};
+    layout.advance = text_advance(text);
+    // An empty text (all of it removed by the encoder) prints nothing.
+    if (layout.advance == 0) return false;
+
+    const int64_t width = symbol_width();
+    const uint32_t position = resolved.text_position;
+    const int32_t height = resolved.bar_height_dp;
+    const bool compat_32772 = job.requested_typeface == 32772;
+
+    const int64_t share = position == 3 ? 65 : compat_32772 ? 50 : 30;
+    const int64_t target = width * share / 100;
+    int64_t size = target * 24576 / layout.advance;
+    if (position == 2 || position == 3) {
+        int64_t limit = int64_t{144000} * height / 72000;
+        if (position == 3) limit *= 2;
+        if (size > limit)
+            size = limit;
+        else
+            limit = size;
+        layout.box_height = static_cast<int32_t>(720 * limit / 7200);
+    }
+    size = size * 120 / 100;
+    if (int64_t{12} * height < size) size = int64_t{12} * height;
+    size = std::clamp<int64_t>(size, 500, 3000);
+    layout.size = static_cast<int32_t>(size);
+    layout.text_width = static_cast<int32_t>(size * layout.advance / 24576);
+
+    if (resolved.fixed_pitch) {
+        const int64_t factor = resolved.text_font == 1 ? 144 : 120;
+        const int64_t pitch = 10000 * factor / size;
+        layout.print_width = static_cast<int32_t>(60000 * static_cast<int64_t>(text.size()) / pitch);
+        layout.size_value = resolved.text_font == 5 ? layout.size : static_cast<int32_t>(pitch);
+    } else {
+        layout.print_width = layout.text_width;
+        layout.size_value = layout.size;
+    }
+
+    const int32_t symbol = static_cast<int32_t>(width);
+    layout.text_x = floor_half(symbol - layout.print_width);
+    layout.box_x = floor_half(symbol - layout.text_width);
+    layout.box_width = layout.text_width;
+    const int32_t g = layout.box_height;
+    switch (position) {
+    case 2: layout.box_y = -g; layout.text_y = 0; break;
+    case 3: layout.box_y = -g / 2; layout.text_y = g / 2; break;
+    case 4: {
+        const int32_t y = 720 * layout.size / 7200;
+        layout.text_y = y + y * -15 / 100;
+        break;
+    }
+    default: {
+        const int32_t raise = has_descender(text) ? height * 20 / 100 : height * 8 / 100;
+        layout.text_y = -height - raise - 15;
+    }
+    }
+    if (compat_32772) {
+        layout.box_y += 60;
+        layout.text_y += 60;
+    }
+
+    // The white box never cuts a bar in two: its edges move out to whole bars.
+    const auto starts = bar_starts();
+    const auto ends = bar_ends();
+    const int32_t box_start = layout.box_x;
+    const int32_t box_right = box_start + layout.box_width - 1;
+    for (size_t i = 0; i < starts.size() && starts[i] <= box_start; ++i) {
+        if (ends[i] >= box_start) {
+            layout.box_width += box_start - starts[i];
+            layout.box_x = starts[i];
+            break;
+        }
+    }
+    for (size_t i = 0; i < starts.size() && starts[i] < box_right; ++i) {
+        if (ends[i] > box_right) {
+            layout.box_width += ends[i] - box_right;
+            break;
+        }
+    }
+    return true;
+}
+
+void print_symbol_text() {
+    const std::span<const uint8_t> text(human_text.data, human_text.length);
+    text_layout layout;
+    if (!layout_symbol_text(text, layout)) return;
+
+    write_text("\x1b&f1s0S");
+    if (resolved.text_position == 2 || resolved.text_position == 3) {
+        write_move("\x1b&a", layout.box_y, 'V');
+        write_move("\x1b*p", layout.box_x, 'X');
+        write_text("\x1b*c");
+        write_unsigned(static_cast<uint32_t>(std::max(layout.box_height, 0)), 0);
+        write_byte('v');
+        write_unsigned(static_cast<uint32_t>(std::max(layout.box_width, 0)), 0);
+        write_text("a1P\x1b&f1s0S");
+    }
+    write_move("\x1b&a", layout.text_y, 'V');
+    write_move("\x1b*p", layout.text_x, 'X');
+    if (job_fonts.active_slot == 1) write_byte(15);
+    write_font_template(layout.size_value);
+    write_text_bytes(text);
+    if (job_fonts.active_slot == 1) write_byte(14);
+}
+
+void print_escape_text() {
+    write_text("\x1b&a+");
+    write_unsigned(job.escape_offset_y, 0);
+    write_text("V\x1b&a+");
+    write_unsigned(job.escape_offset_x, 0);
+    write_byte('H');
+    write_text(escape_text_font);
+    // Code 0 frames the data in stars; codes 132 to 134 leave out the
+    // function characters 129 to 132.
+    const std::span<const uint8_t> data = job_data_bytes();
+    const bool stars = job.escape_code == 0;
+    const bool skip_functions = job.escape_code >= 132 && job.escape_code <= 134;
+    if (stars) write_byte('*');
+    for (const uint8_t c : data)
+        if (!(skip_functions && c >= 129 && c <= 132)) write_byte(c);
+    if (stars) write_byte('*');
+}
+
+} // namespace bcfilt

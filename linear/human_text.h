@@ -1,0 +1,29 @@
+// The human-readable line of a drawn symbol, sized and placed to fit it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace bcfilt {
+
+// Prints the text (human_text) under, over or inside the bars by
+// text_position, with the cursor on the symbol's baseline at its start.
+void print_symbol_text();
+// The text line of an escape request, at the request's offsets.
+void print_escape_text();
+
+// Layout figures, for tests: advance in 1/2048 em, size in 1/100 point.
+struct text_layout {
+    uint32_t advance = 0;
+    int32_t size = 0;        // N
+    int32_t text_width = 0;  // T, 1/600 inch
+    int32_t print_width = 0; // P
+    int32_t size_value = 0;  // written into the font template
+    int32_t box_height = 0;  // G, decipoints
+    int32_t text_x = 0, text_y = 0;
+    int32_t box_x = 0, box_y = 0, box_width = 0;
+};
+// Answers false for an empty text (nothing is printed).
+bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout);
+
+} // namespace bcfilt
