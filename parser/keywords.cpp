@@ -405,7 +405,8 @@ constexpr std::array<bool, 256> pass_through_special = [] {
 
 // Copies at once the run of bytes that the pass-through would copy one by
 // one; answers false when the current byte needs the byte-by-byte path.
-bool copy_plain_run() {
+// (Not called in the BCFILT_BYTEWISE build.)
+[[maybe_unused]] bool copy_plain_run() {
     if (stream.stream_state != pass_through_bytes &&
         !(stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0))
         return false;

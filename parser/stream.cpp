@@ -4,6 +4,7 @@
 #include "host/hex_escape.h"
 #include "host/output.h"
 #include "parser/barcode_job.h"
+#include "parser/escape_request.h"
 #include "parser/parser_texts.h"
 
 #include <algorithm>
@@ -618,6 +619,7 @@ void escape_second_byte() {
     case '*': stream.escape_state = star_group; return;
     case '%': stream.escape_state = percent_value; return;
     case '&': stream.escape_state = ampersand_group; return;
+    case 'i': begin_escape_request(); return;
     case 'E':
         stream_reset();
         stream.resume_state = pass_through_bytes;

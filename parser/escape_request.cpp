@@ -1,0 +1,330 @@
+#include "parser/escape_request.h"
+
+#include "host/arena.h"
+#include "host/symbology_types.h"
+#include "linear/dispatch.h"
+#include "linear/error_messages.h"
+#include "parser/barcode_job.h"
+#include "parser/stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace bcfilt {
+namespace {
+
+enum request_field : uint32_t { f_t, f_s, f_m, f_u, f_x, f_y, f_o, f_d, f_r, field_count, f_none = field_count };
+
+constexpr uint32_t max_request_data = 99;
+constexpr uint32_t number_limit = 107374183;
+constexpr std::array<uint32_t, 8> units_per_ten_inches = {254, 100, 1000, 120, 1200, 2540, 3000, 7200};
+
+struct escape_request {
+    std::array<uint32_t, field_count> value{};
+    std::array<bool, field_count> given{};
+    uint32_t pending = f_none; // the field the number being read belongs to
+    uint32_t number = 0;
+    uint32_t error = 0;
+    uint32_t length = 0; // data bytes, kept apart from the escape collection
+    bool skip_flag = false;
+};
+
+escape_request request;
+
+// The data while the request is read: the escape collection occupies the
+// start of job_data, so the data waits in the conversion area.
+uint8_t* request_data() { return work_arena->conversion_buffer; }
+
+uint8_t current() { return pump.current_byte; }
+
+void escape_skip() {
+    stream.escape_length = 0;
+    const uint8_t b = current();
+    if (b == '\\') {
+        request.skip_flag = !request.skip_flag;
+        return;
+    }
+    if (!request.skip_flag) return;
+    stream.resume_state = stream.stream_state = method_pass_through();
+    stream.stream_state();
+}
+
+void start_skip() {
+    request.skip_flag = false;
+    stream.escape_state = escape_skip;
+}
+
+struct translation {
+    int32_t identifier = 0;
+    uint32_t error = 0;
+};
+
+// Code 14 and 134: every byte is a number 0..99 written as two digits.
+uint32_t expand_number_bytes(uint8_t* data, uint32_t& length) {
+    for (uint32_t i = 0; i < length; ++i) {
+        if (data[i] > 99) {
+            record_wrong_char(data[i]);
+            return error_wrong_char;
+        }
+    }
+    for (uint32_t i = length; i-- > 0;) {
+        const uint8_t v = data[i];
+        data[2 * i] = static_cast<uint8_t>('0' + v / 10);
+        data[2 * i + 1] = static_cast<uint8_t>('0' + v % 10);
+    }
+    length *= 2;
+    return 0;
+}
+
+// GS1: "%1".."%4" are the function characters, "%A" "%B" "%C" "%S" vanish,
+// "%%" is a percent sign.
+void translate_percent(uint8_t* data, uint32_t& length) {
+    uint32_t out = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint8_t b = data[i];
+        if (b != '%' || i + 1 == length) {
+            data[out++] = b;
+            continue;
+        }
+        const uint8_t next = data[i + 1];
+        if (next >= '1' && next <= '4') {
+            data[out++] = static_cast<uint8_t>(0x81 + (next - '1'));
+            ++i;
+        } else if (next == 'A' || next == 'B' || next == 'C' || next == 'S') {
+            ++i;
+        } else if (next == '%') {
+            data[out++] = '%';
+            ++i;
+        } else {
+            data[out++] = b;
+        }
+    }
+    length = out;
+}
+
+translation translate(uint32_t code, bool check, uint8_t* data, uint32_t& length, uint32_t counted) {
+    switch (code) {
+    case 0:
+        if (length > 0 && data[length - 1] == '*') --length;
+        if (length > 0 && data[0] == '*') {
+            std::memmove(data, data + 1, --length);
+        }
+        return {check ? 24671 : 24670};
+    case 1: {
+        if ((length + (check ? 1 : 0)) % 2 != 0) {
+            std::memmove(data + 1, data, length++);
+            data[0] = '0';
+        }
+        return {check ? 24641 : 24640};
+    }
+    case 5: {
+        if (counted > 13) return {0, error_data_too_long};
+        if (counted < 8) return {0, error_data_too_short};
+        if (counted > 8 && counted < 12) return {0, 43};
+        if (!check) --length; // the given check digit: the host computes its own
+        return {counted == 13 ? 24630 : counted == 12 ? 24600 : 24620};
+    }
+    case 6: return {24610};
+    case 9: return {check ? 24751 : 24750};
+    case 12: return {24701};
+    case 13: return {24702};
+    case 14: return {24704, expand_number_bytes(data, length)};
+    case 132:
+    case 133: translate_percent(data, length); return {24720};
+    case 134: return {24720, expand_number_bytes(data, length)};
+    default: return {0, error_not_supported_here};
+    }
+}
+
+bool is_accepted_code(uint32_t code) {
+    constexpr uint32_t codes[] = {0, 1, 3, 4, 5, 6, 9, 12, 13, 14, 130, 131, 132, 133, 134};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+bool is_printable_code(uint32_t code) {
+    constexpr uint32_t codes[] = {0, 1, 5, 6, 9, 12, 13, 14, 132, 133, 134};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+uint32_t rounded_percent(uint32_t percent, uint32_t width) {
+    const uint32_t product = percent * width;
+    return product / 100 + (product % 100 > 49 ? 1 : 0);
+}
+
+void set_widths(parameter p, uint32_t narrow, uint32_t wide) {
+    job_parameter& target = job.params[p];
+    target.values = {static_cast<int32_t>(narrow), static_cast<int32_t>(wide),
+                     static_cast<int32_t>(narrow + wide), static_cast<int32_t>(2 * wide)};
+    target.places = {};
+    target.count = 4;
+}
+
+// Validates, translates and prints; answers an error that sends the
+// sequence to the host instead (0 when it was taken).
+uint32_t end_of_request() {
+    const auto& v = request.value;
+    const auto& given = request.given;
+    const uint32_t code = given[f_t] ? v[f_t] : 0;
+    if (!is_accepted_code(code)) return 41;
+    if (!is_printable_code(code)) return error_not_supported_here;
+    const uint32_t unit = units_per_ten_inches[v[f_u] > 7 ? 0 : v[f_u]];
+    const uint32_t style = given[f_s] && (v[f_s] == 1 || v[f_s] == 3) ? v[f_s] : 0;
+    if (given[f_m] && v[f_m] > 32676) return 9;
+    bool text = code == 5 || code == 6 || code == 130 || code == 131;
+    if (given[f_r]) text = v[f_r] == 1;
+    uint32_t height = code == 5 || code == 130 || code == 131 ? 22 : code == 6 ? 18 : 12;
+    uint32_t height_unit = 254;
+    if (given[f_d]) {
+        if (v[f_d] > 1000) return 9;
+        height = v[f_d];
+        height_unit = unit;
+    }
+    uint32_t extra = 1;
+    uint32_t extra_unit = 10;
+    if (given[f_o]) {
+        if (v[f_o] > 32767) return 9;
+        extra = v[f_o];
+        extra_unit = unit;
+    }
+    if (v[f_x] > 5000 || v[f_y] > 5000) return 9;
+
+    uint8_t* data = request_data();
+    uint32_t length = request.length;
+    const uint32_t counted = length;
+    const bool check = length > 0 && data[length - 1] == '?';
+    if (check) --length;
+    if (length == 0) return 0;
+    const translation result = translate(code, check, data, length, counted);
+    if (result.error != 0) return result.error;
+    if (length == 0) return 0;
+
+    clear_job_parameters();
+    job.type_identifier = job.requested_typeface = result.identifier;
+    job.params[param_t] = {{result.identifier}, {}, 1, 0};
+    job.params[param_p] = {{101}, {}, 1, 0};
+    job.compat_mode = false;
+    job.escape_offset_x = 7200 * v[f_x] / unit + 7200 * extra / extra_unit;
+    job.escape_offset_y = 7200 * v[f_y] / unit;
+    job.params[param_v] = {{static_cast<int32_t>(720 * height / height_unit)}, {}, 1, 0};
+    if (code != 5) {
+        const bool short_wide = code >= 12;
+        uint32_t wide = short_wide ? 16 : style == 1 ? 16 : style == 3 ? 20 : 24;
+        uint32_t narrow = 8;
+        const uint32_t magnification = given[f_m] ? v[f_m] : 100;
+        if (given[f_m]) {
+            wide = rounded_percent(magnification, wide);
+            narrow = rounded_percent(magnification, narrow);
+        }
+        if (magnification > 99) {
+            ++wide;
+            ++narrow;
+        }
+        set_widths(param_b, narrow, wide);
+        set_widths(param_s, narrow, wide);
+    }
+    job.escape_text_flag = text;
+    job.escape_code = code;
+
+    // The escape collection is done with: the data moves to its place.
+    discard_escape();
+    std::memcpy(work_arena->job_data, data, length);
+    job.job_length = length;
+    job.type_index = lookup_type(job.type_identifier);
+    resolve_parameters();
+    job.output_context = context_text;
+    job.escape_barcode_mode = true;
+    const uint32_t error = encode_request();
+    if (error != 0) report_error(static_cast<int32_t>(error), 17);
+    job.escape_barcode_mode = false;
+    clear_job_parameters();
+    job.job_length = 0;
+    return 0;
+}
+
+void escape_data() {
+    if (request.error != 0) {
+        start_skip();
+        escape_skip();
+        return;
+    }
+    const uint8_t b = current();
+    if (b != '\\') {
+        if (request.length == max_request_data) {
+            // Too long: the data is dropped silently up to the closing backslash.
+            request.error = 42;
+            request.length = 0;
+            start_skip();
+            escape_skip();
+            return;
+        }
+        request_data()[request.length++] = b;
+        return;
+    }
+    request.error = end_of_request();
+    if (request.error != 0) {
+        flush_escape();
+        return;
+    }
+    stream.escape_length = 0;
+    stream.resume_state = stream.stream_state = method_pass_through();
+}
+
+int field_of(uint8_t letter) {
+    switch (letter) {
+    case 'T': return f_t;
+    case 'S': return f_s;
+    case 'M': return f_m;
+    case 'U': return f_u;
+    case 'X': return f_x;
+    case 'Y': return f_y;
+    case 'O': return f_o;
+    case 'R': return f_r;
+    case 'D': case 'H': return f_d;
+    default: return -1;
+    }
+}
+
+void escape_parameters() {
+    const uint8_t b = current();
+    if (b >= '0' && b <= '9') {
+        request.number = request.number * 10 + static_cast<uint32_t>(b - '0');
+        if (request.number >= number_limit) {
+            request.error = 9;
+            flush_escape();
+        }
+        return;
+    }
+    const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    if (!letter) {
+        request.error = 9;
+        abort_escape();
+        return;
+    }
+    if (request.pending != f_none) request.value[request.pending] = request.number;
+    request.number = 0;
+    const uint8_t upper = static_cast<uint8_t>(b & ~0x20);
+    const int field = field_of(upper);
+    if (field >= 0) {
+        request.pending = static_cast<uint32_t>(field);
+        request.given[static_cast<uint32_t>(field)] = true;
+    } else if (upper == 'B') {
+        stream.escape_state = escape_data;
+    } else if (upper == 'L') {
+        start_skip();
+    } else {
+        flush_escape();
+    }
+}
+
+} // namespace
+
+void begin_escape_request() {
+    request = {};
+    request.value[f_m] = 100;
+    request.value[f_o] = 1;
+    clear_job_parameters();
+    stream.escape_state = escape_parameters;
+}
+
+} // namespace bcfilt

@@ -1,0 +1,204 @@
+#include "parser_fixture.h"
+
+#include "linear/code39.h"
+#include "linear/drawing.h"
+#include "linear/human_text.h"
+
+using namespace bcfilt;
+
+namespace {
+
+class drawing_test : public parser_fixture {
+  protected:
+    static bool has(const std::string& out, const std::string& text) {
+        return out.find(text) != std::string::npos;
+    }
+    std::string written() const { return {output.begin, output.cursor}; }
+};
+
+TEST_F(drawing_test, bars_and_spaces) {
+    resolved.bar_widths = {width_value{6, 0}, {18, 0}, {18, 0}, {18, 0}};
+    resolved.space_widths = {width_value{6, 0}, {18, 0}, {65, 1}, {18, 0}};
+    resolved.bar_height_dp = 290;
+    draw_bar(1);
+    draw_space(2);
+    draw_bar(1);
+    draw_space(3);
+    EXPECT_EQ(written(), esc + "*c6a290v0P" + esc + "*p+24X" + esc + "*c6a290v0P" + esc + "*p+12.5X");
+}
+
+TEST_F(drawing_test, a_font_symbol_balances_and_ends_at_its_right_edge) {
+    const std::string out = feed(esc + "(s6.5,19.5b6.5,19.5s24672TA\r");
+    // Opening: into the host language and back, unit 600, pushes, up to the bars.
+    const std::string opening = "^/^SCPL;SYM;EXIT;" + esc + "&u600D" + esc + "&f0S" + esc + "*p0P" + esc + "&a-290V";
+    EXPECT_EQ(out.substr(0, opening.size()), opening);
+    // Start, A, stop: 18 narrow and 9 wide elements plus 2 narrow gaps,
+    // 20 x 6.5 + 9 x 19.5 = 305.5 units exactly.
+    const std::string closing = esc + "&a+290V" + esc + "&f1S" + esc + "*p+305.5X" + esc + "&f0S" +
+                                "^/^SYN;RPPL;EXIT;" + esc + "&u300D" + esc + "&f1S" + esc + "*p1P" + "\r";
+    EXPECT_EQ(out.substr(out.size() - closing.size()), closing);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'P') - std::count(opening.begin(), opening.end(), 'P') -
+                  std::count(closing.begin(), closing.end(), 'P'),
+              3 * 5) << "one rectangle per bar";
+}
+
+TEST_F(drawing_test, restores_what_the_stream_had_set) {
+    // Unit 600 needs no restoring; a symbol set and a text method do.
+    const std::string out = feed(esc + "&u600D" + esc + "(10U" + esc + "&t83P" + esc + "(s4p24672TA\r");
+    EXPECT_TRUE(has(out, esc + "&t0P^/^SCPL;"));
+    EXPECT_FALSE(has(out, esc + "&u300D"));
+    EXPECT_TRUE(has(out, esc + "*p1P" + esc + "(10U" + esc + "&t83P\r"));
+}
+
+TEST_F(drawing_test, more_than_550_bars_print_but_only_550_are_recorded) {
+    const std::string data(200, '1'); // 202 characters of five bars each
+    const std::string out = feed(esc + "(s24672T" + data + "\r");
+    EXPECT_EQ(drawing.bar_count, 550u);
+    size_t bars = 0;
+    for (size_t at = 0; (at = out.find("a290v0P", at)) != std::string::npos; ++at) ++bars;
+    EXPECT_EQ(bars, 202u * 5);
+}
+
+TEST_F(drawing_test, text_size_and_place_under_a_code39_symbol) {
+    const std::string out = feed(esc + "(s4p24672TABC\r");
+    // 474 units wide; A = 3 x 1229; N = 1135 (10.57 pitch); T = 170.
+    EXPECT_TRUE(has(out, esc + "&f1s0S" + esc + "&a+97V" + esc + "*p+152X" + esc + "(s0p10.57h0s0b4099TABC"));
+    text_layout layout;
+    const uint8_t text[] = {'A', 'B', 'C'};
+    ASSERT_TRUE(layout_symbol_text(text, layout));
+    EXPECT_EQ(layout.advance, 3u * 1229);
+    EXPECT_EQ(layout.size, 1135);
+    EXPECT_EQ(layout.text_width, 170);
+    EXPECT_EQ(layout.size_value, 1057);
+}
+
+TEST_F(drawing_test, long_text_on_a_short_symbol_starts_left_of_it) {
+    feed(esc + "(s4p24672T1\r");
+    text_layout layout;
+    const std::string text(30, 'W');
+    ASSERT_TRUE(layout_symbol_text({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, layout));
+    EXPECT_EQ(layout.size, 500) << "never below 5 points";
+    EXPECT_LT(layout.text_x, 0);
+    EXPECT_EQ(layout.text_x, (symbol_width() - layout.print_width - 1) / 2);
+}
+
+TEST_F(drawing_test, text_above_rises_more_with_descenders) {
+    text_layout plain, low;
+    feed(esc + "(s5p24672TABC\r");
+    const uint8_t abc[] = {'A', 'B', 'C'};
+    const uint8_t abg[] = {'A', 'B', 'g'};
+    layout_symbol_text(abc, plain);
+    layout_symbol_text(abg, low);
+    EXPECT_EQ(plain.text_y, -290 - 23 - 15);
+    EXPECT_EQ(low.text_y, -290 - 58 - 15);
+}
+
+TEST_F(drawing_test, white_box_grows_to_whole_bars) {
+    feed(esc + "(s2p24672TABCD\r");
+    text_layout layout;
+    const uint8_t text[] = {'A', 'B', 'C', 'D'};
+    ASSERT_TRUE(layout_symbol_text(text, layout));
+    const auto starts = bar_starts();
+    const auto ends = bar_ends();
+    // Neither box edge falls inside a bar.
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_FALSE(layout.box_x > starts[i] && layout.box_x <= ends[i]) << i;
+        const int32_t right = layout.box_x + layout.box_width - 1;
+        EXPECT_FALSE(right >= starts[i] && right < ends[i]) << i;
+    }
+    EXPECT_GE(layout.box_width, layout.text_width);
+    EXPECT_EQ(layout.box_height, 720 * 580 / 7200) << "limited by the bar height";
+}
+
+TEST_F(drawing_test, controls_in_the_text_print_as_transparent_data_between_si_and_so) {
+    // Full ASCII takes control bytes as data when they come counted.
+    feed(esc + ")s4p24680T\x0e");
+    const std::string out = feed(esc + "&p3XA\nB\r");
+    EXPECT_TRUE(has(out, std::string("\x0f") + esc + "(s0p"));
+    EXPECT_TRUE(has(out, "T" + esc + "&p3XA\nB\x0e"));
+}
+
+TEST_F(drawing_test, an_empty_text_prints_nothing) {
+    feed(esc + "(s4p24672TA\r");
+    text_layout layout;
+    EXPECT_FALSE(layout_symbol_text({}, layout));
+    human_text = {work_arena->job_data, 0};
+    output_rewind();
+    print_symbol_text();
+    EXPECT_EQ(output_length(), 0u);
+}
+
+TEST_F(drawing_test, a_symbol_that_does_not_fit_prints_its_message_and_the_text_still_passes) {
+    const std::string text(BCF_MAX_INPUT_BUFFER - 8000, 't');
+    const std::string out =
+        feed(esc + "(s24672T" + std::string(7000, 'A') + "\r" + esc + "(s3T" + text);
+    EXPECT_TRUE(has(out, "NOTE \"Data too long\""));
+    EXPECT_FALSE(has(out, "SYM;"));
+    ASSERT_GT(out.size(), text.size());
+    EXPECT_EQ(out.substr(out.size() - text.size() - 6), "\r" + esc + "(s3T" + text);
+}
+
+struct code39_case {
+    std::string request;
+    std::string expected; // in the output
+};
+
+TEST_F(drawing_test, code39_variants) {
+    const code39_case cases[] = {
+        // Check character W for CODE39, shown with the stars.
+        {esc + "(s114p24673TCODE39\r", "*CODE39W*"},
+        {esc + "(s14p24672TAB\r", "*AB*"},
+        // Outer spaces kept as spaces, the text without them.
+        {esc + "(s4p24670T  AB \r", "  ^/^SCPL;"},
+        {esc + "(s4p24670T  AB \r", "TAB" + esc + "&f1S"},
+        {esc + "(s4p24670T  AB \r", esc + "*p1P \r"},
+        // 10003: narrow 5 x 12 / 8 = 7, gaps before and after.
+        {esc + "(s12v10003T A \r", esc + "&a+73H^/^SCPL;"},
+        {esc + "(s12v10003T A \r", esc + "*c7a"},
+        {esc + "(s12v10003T A \r", "*p1P" + esc + "&a+73H\r"},
+        // 10008: V doubled to 24, k = 7, narrow 8, wide 15.
+        {esc + "(s12v10008T*AB*\r", esc + "*c15a"},
+        // 32772: one leading space moves the symbol 4 x 1 x V.
+        {esc + "(s10v32772T AB\r", esc + "*p+40X"},
+    };
+    for (const auto& c : cases) {
+        restart();
+        const std::string out = feed(c.request);
+        EXPECT_TRUE(has(out, c.expected)) << c.request.substr(1) << " lacks " << c.expected;
+    }
+}
+
+TEST(code39_tables, values_and_full_ascii) {
+    EXPECT_EQ(code39_value('0'), 0);
+    EXPECT_EQ(code39_value('a'), 10);
+    EXPECT_EQ(code39_value('Z'), 35);
+    EXPECT_EQ(code39_value('%'), 42);
+    EXPECT_EQ(code39_value('*'), 43);
+    EXPECT_EQ(code39_value('#'), -1);
+    auto text = [](uint8_t byte) {
+        const auto s = code39_full_ascii(byte);
+        return std::string(s.begin(), s.end());
+    };
+    EXPECT_EQ(text(0), "%U");
+    EXPECT_EQ(text(1), "$A");
+    EXPECT_EQ(text(27), "%A");
+    EXPECT_EQ(text('!'), "/A");
+    EXPECT_EQ(text(','), "/L");
+    EXPECT_EQ(text('/'), "/O");
+    EXPECT_EQ(text(':'), "/Z");
+    EXPECT_EQ(text('?'), "%J");
+    EXPECT_EQ(text('@'), "%V");
+    EXPECT_EQ(text('_'), "%O");
+    EXPECT_EQ(text('`'), "%W");
+    EXPECT_EQ(text('a'), "+A");
+    EXPECT_EQ(text(127), "%T");
+    EXPECT_EQ(text('-'), "-");
+    EXPECT_EQ(text('Q'), "Q");
+}
+
+TEST_F(drawing_test, full_ascii_that_outgrows_its_area_is_refused) {
+    const std::string out = feed(esc + "(s24680T" + std::string(4000, 'a') + "\r");
+    EXPECT_TRUE(has(out, "NOTE \"Data too long\""));
+}
+
+} // namespace
