@@ -144,7 +144,10 @@ void symbol_end() {
         write_signed_plus(resolved.bar_rise_dp, 0);
         write_byte('V');
     }
-    if (resolved.text_position != 1) print_symbol_text();
+    if (resolved.text_position != 1) {
+        print_symbol_text();
+        print_second_text_line();
+    }
     write_escape("\x1b&f1S");
     if (!job.escape_barcode_mode) {
         // Exactly the sum of all widths, so the cursor ends at the right edge.

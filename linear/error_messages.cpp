@@ -82,6 +82,9 @@ void report_error(int32_t code, uint32_t /*context*/) {
     write_unsigned(where.whole, 0);
     write_byte('.');
     write_unsigned(where.hundredths, 0);
+    write_text(message_text::end_note);
+    // The cursor goes back where the symbol would have left it.
+    if (!job.escape_barcode_mode) write_text(message_text::lower);
     write_text(message_text::close);
     end_bounded_output(mark);
 }

@@ -1,10 +1,160 @@
 #include "linear/host_barcode.h"
 
-#include "linear/encoders.h"
+#include "host/number_format.h"
+#include "host/output.h"
+#include "host/symbology_types.h"
+#include "linear/dispatch.h"
+#include "linear/linear_texts.h"
+#include "parser/barcode_job.h"
+#include "parser/keywords.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
 
 namespace bcfilt {
+namespace {
 
-uint32_t encode_host_barcode() { return encode_not_supported(); }
-uint32_t encode_host_barcode_module_value() { return encode_not_supported(); }
+uint32_t no_extra_value() {
+    return 0;
+}
+
+bool is_digit(uint8_t byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+// The data check lets only digits through; writing nothing else also means
+// that no quote and no data terminator can ever end the host's string early.
+void write_quoted_digits(std::span<const uint8_t> data) {
+    write_byte('"');
+    for (const uint8_t byte : data)
+        if (is_digit(byte)) write_byte(byte);
+    write_byte('"');
+}
+
+void write_widths(const std::array<width_value, 4>& widths) {
+    for (const width_value& width : widths) {
+        write_text(", ");
+        write_unsigned(width.value, width.places);
+    }
+}
+
+// The move to an escape request's horizontal offset (decipoints), in dots and
+// 20 dots short. Offsets below 24 decipoints give a move to the left, written
+// with its sign.
+int32_t escape_horizontal_dots() {
+    const int64_t dots = int64_t{600} * job.escape_offset_x / 720 - 20;
+    return static_cast<int32_t>(std::min<int64_t>(dots, 0x7FFFFFFF));
+}
+
+// The EAN/UPC check digit of the data: UPC-A and EAN-8 weigh the first digit
+// 3, EAN-13 weighs it 1.
+uint8_t check_digit(std::span<const uint8_t> data) {
+    uint32_t weight = job.type_identifier == 24630 ? 1 : 3;
+    uint32_t sum = 0;
+    for (const uint8_t byte : data) {
+        if (!is_digit(byte)) continue;
+        sum += weight * static_cast<uint32_t>(byte - '0');
+        weight = 4 - weight;
+    }
+    return static_cast<uint8_t>('0' + (10 - sum % 10) % 10);
+}
+
+// The width in units of 10^-places dots.
+uint64_t scaled_width(width_value width, uint32_t places) {
+    return uint64_t{width.value} * powers_of_ten[places - width.places];
+}
+
+} // namespace
+
+uint32_t module_value() {
+    const auto& bars = resolved.bar_widths;
+    const auto& spaces = resolved.space_widths;
+    uint32_t places = 0;
+    for (const auto* table : {&bars, &spaces})
+        for (const width_value& width : *table)
+            places = std::max(places, width.places);
+    if (places >= powers_of_ten.size()) return 0;
+    const uint64_t module = scaled_width(bars[0], places);
+    if (module == 0) return 0;
+    for (uint32_t k = 0; k < 4; ++k)
+        if (scaled_width(bars[k], places) != (k + 1) * module ||
+            scaled_width(spaces[k], places) != (k + 1) * module)
+            return 0;
+    if (module % powers_of_ten[places] != 0) return 0; // the host's modules are whole dots
+    const uint64_t dots = module / powers_of_ten[places];
+    return dots > 40000000 ? 0 : static_cast<uint32_t>(100 * dots + 20);
+}
+
+uint32_t emit_host_barcode(uint32_t (*extra_value)()) {
+    const uint32_t host_type = type_table[static_cast<uint32_t>(job.type_index)].host_type;
+    const uint32_t h =
+        std::clamp(resolved.bar_height_units, min_host_bar_height, max_host_bar_height);
+    const std::span<const uint8_t> data = job_data_bytes();
+
+    write_text(host_barcode_text::push);
+    write_introducer();
+    write_text(host_barcode_text::open);
+    write_text(host_barcode_text::unit);
+    write_text(host_barcode_text::marker);
+
+    // The host draws from the top of the bars: up by h so that they stand on
+    // the baseline, or to the escape request's place.
+    if (host_type != postnet_host_type) {
+        write_text(host_barcode_text::move);
+        if (job.escape_barcode_mode) {
+            write_signed(escape_horizontal_dots(), 0);
+            write_text(", 0; ");
+        } else {
+            write_text("0, -");
+            write_unsigned(h, 0);
+            write_text("; ");
+        }
+    }
+
+    const bool with_text =
+        !job.escape_barcode_mode && resolved.text_position >= 2 && resolved.text_position <= 5;
+    write_text(host_barcode_text::barcode);
+    write_unsigned(host_type, 0);
+    write_text(with_text ? ", Y, " : ", N, ");
+    write_quoted_digits(data);
+    write_text(", ");
+    write_unsigned(h, 0);
+    write_text(", ");
+    write_unsigned(h, 0);
+    write_widths(resolved.bar_widths);
+    write_widths(resolved.space_widths);
+    write_text("; ");
+
+    if (host_type != postnet_host_type && !job.escape_barcode_mode) {
+        write_text(host_barcode_text::module_value);
+        write_unsigned(extra_value(), 0);
+        write_byte(',');
+        write_unsigned(h, 0);
+        write_text("; ");
+    }
+
+    if (job.escape_barcode_mode && job.escape_text_flag && job.escape_code == 5) {
+        write_text(host_barcode_text::before_line_depth);
+        write_unsigned(h + 75, 0);
+        write_text(host_barcode_text::before_line);
+        for (const uint8_t byte : data)
+            if (is_digit(byte)) write_byte(byte);
+        write_byte(check_digit(data));
+        write_text(host_barcode_text::after_line);
+    }
+
+    write_text(host_barcode_text::close);
+    write_text(symbol_frame::leave);
+    write_text(host_barcode_text::pop);
+    return 0;
+}
+
+uint32_t encode_host_barcode() {
+    return emit_host_barcode(no_extra_value);
+}
+uint32_t encode_host_barcode_module_value() {
+    return emit_host_barcode(module_value);
+}
 
 } // namespace bcfilt

@@ -191,4 +191,17 @@ void print_escape_text() {
     if (stars) write_byte('*');
 }
 
+symbol_text second_text_line;
+
+void print_second_text_line() {
+    if (second_text_line.length == 0) return;
+    const symbol_text first = human_text;
+    const uint32_t first_position = resolved.text_position;
+    human_text = second_text_line;
+    resolved.text_position = 5;
+    print_symbol_text();
+    human_text = first;
+    resolved.text_position = first_position;
+}
+
 } // namespace bcfilt

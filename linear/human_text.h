@@ -1,6 +1,8 @@
 // The human-readable line of a drawn symbol, sized and placed to fit it.
 #pragma once
 
+#include "linear/dispatch.h"
+
 #include <cstdint>
 #include <span>
 
@@ -25,5 +27,11 @@ struct text_layout {
 };
 // Answers false for an empty text (nothing is printed).
 bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout);
+
+// A second line above the bars after the first: the 13-digit ITF's. Its
+// encoder sets it for the one symbol; empty otherwise.
+extern symbol_text second_text_line;
+// Prints second_text_line, if any, at text position 5.
+void print_second_text_line();
 
 } // namespace bcfilt

@@ -7,15 +7,18 @@
 namespace bcfilt {
 
 // The message that replaces a refused symbol:
-//   <introducer> SCPL;SYN;UNIT P;  [MRP 0,-10;]  FONT 1,7;NOTE "<message>",<h>;SYN;RPPL;EXIT;
-// The move up is left out for escape requests, which are placed by their
-// offsets. h is the height of the frame in millimetres.
+//   <introducer> SCPL;SYN;UNIT P;  [MRP 0,-10;]  FONT 1,7;NOTE "<message>",<h>;
+//   [MRP 0,10;]  SYN;RPPL;EXIT;
+// The move up (and back down) is left out for escape requests, which are
+// placed by their offsets. h is the height of the frame in millimetres.
 namespace message_text {
 inline constexpr std::string_view open = "SCPL;SYN;UNIT P;";
 inline constexpr std::string_view raise = "MRP 0,-10;";
 inline constexpr std::string_view before_message = "FONT 1,7;NOTE \"";
 inline constexpr std::string_view after_message = "\",";
-inline constexpr std::string_view close = ";SYN;RPPL;EXIT;";
+inline constexpr std::string_view end_note = ";";
+inline constexpr std::string_view lower = "MRP 0,10;";
+inline constexpr std::string_view close = "SYN;RPPL;EXIT;";
 } // namespace message_text
 
 // Around the PCL drawing of a linear symbol. "SYM;" marks the start of a
@@ -46,6 +49,38 @@ inline constexpr std::string_view escape_text_font = "\x1b(s1p12v0s0b4148T";
 // Characters Code 39 maps besides letters and digits, and those of Codabar
 // besides digits (with its start and stop letters).
 inline constexpr std::string_view code39_punctuation = "-. $/+%";
-inline constexpr std::string_view codabar_characters = "-$:/.+ABCDTN*E";
+inline constexpr std::string_view codabar_characters = "-$:/.+ABCDabcd";
+
+// -- 2 of 5 family ------------------------------------------------------------
+
+// The second text line of the 13-digit ITF, printed above the bars: this
+// text followed by the first two data digits (the destination's region).
+inline constexpr std::string_view itf_13_second_line = "Destination area: ";
+
+// -- Symbols drawn by the host's own barcode command --------------------------
+
+// EAN/UPC, POSTNET and the digit-only host types (docs/host-language.md,
+// BARC and BMV):
+//   ESC&f0S ESC*p0P <introducer> SCPL;UNIT D;SYM;  [MRP x, y; ]
+//   BARC type, Y|N, "data", h, h, b1, b2, b3, b4, s1, s2, s3, s4;  [BMV value,h; ]
+//   [FONT 1,12;MRP 0,<h + 75>; TEXT "<data><check digit>";]  RPPL;EXIT; ESC&f1S ESC*p1P
+// The PCL pushes around the host language keep the cursor: a host-drawn
+// symbol leaves it where it was. Lengths are in dots of 1/600 inch.
+namespace host_barcode_text {
+inline constexpr std::string_view push = "\x1b&f0S\x1b*p0P";
+inline constexpr std::string_view open = "SCPL;";
+inline constexpr std::string_view unit = "UNIT D;";
+inline constexpr std::string_view marker = "SYM;";
+inline constexpr std::string_view move = "MRP ";
+inline constexpr std::string_view barcode = "BARC ";
+inline constexpr std::string_view module_value = "BMV ";
+// The data line of an escape request, below the bars.
+inline constexpr std::string_view before_line_depth = "FONT 1,12;MRP 0,";
+inline constexpr std::string_view before_line = "; TEXT \"";
+inline constexpr std::string_view after_line = "\";";
+inline constexpr std::string_view close = "RPPL;";
+// After symbol_frame::leave.
+inline constexpr std::string_view pop = "\x1b&f1S\x1b*p1P";
+} // namespace host_barcode_text
 
 } // namespace bcfilt

@@ -1,10 +1,11 @@
 // bcfilt-host: plays the printer controller for the bcfilt plug-in. Loads the
 // library, runs its control commands, streams a print job through its filter
 // and writes what the printer would receive, and (--pages) the pages it
-// would print.
+// would print, and (--verify) whether every symbol it drew scans.
 #include "sim/job.h"
 #ifdef BCFILT_HOST_PAGES
 #include "sim/render/render.h"
+#include "sim/verify.h"
 #endif
 
 #include <cerrno>
@@ -47,11 +48,23 @@ Pages:
                         and write DIR/page-001.png, ... (DIR is created; earlier
                         page-NNN.png files in it are removed)
   --dpi N               the pages' resolution, 72 to 1200 (default 600)
+  --verify              render the pages (at --dpi) and scan them; print every
+                        symbol found and every refused symbol's note, and
+                        "N symbols drawn, M decoded" (to standard output, or to
+                        standard error when the filtered stream goes there)
+  --full-ascii          with --verify, read Code 39 in full ASCII ("+A" is 'a')
 )"
 #endif
                               R"(
   -h, --help            show this help and exit
   -V, --version         show the version and exit
+
+Exit status: 0 done, 1 failed, 2 wrong usage)"
+#ifdef BCFILT_HOST_PAGES
+                              R"(, 3 with --verify: on some page fewer
+symbols decoded than the plug-in drew)"
+#endif
+                              R"(.
 )";
 
 struct options {
@@ -63,6 +76,8 @@ struct options {
     std::optional<std::filesystem::path> output;
     std::optional<std::filesystem::path> pages;
     int dpi = 600;
+    bool verify = false;
+    bool full_ascii = false;
     std::string job;
 };
 
@@ -128,6 +143,10 @@ options parse(int argc, char** argv) {
             parsed.pages = value();
         } else if (arg == "--dpi") {
             parsed.dpi = static_cast<int>(parse_number(arg, value(), 72, 1200));
+        } else if (arg == "--verify") {
+            parsed.verify = true;
+        } else if (arg == "--full-ascii") {
+            parsed.full_ascii = true;
 #endif
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw usage_error("unknown option " + arg);
@@ -158,14 +177,8 @@ void write_file(const std::filesystem::path& path, const void* data, size_t size
 }
 
 #ifdef BCFILT_HOST_PAGES
-// Renders the stream the printer receives and writes one PNG per page.
-void write_pages(const std::vector<uint8_t>& stream, const options& opts) {
-    bcfilt_sim::render_options render;
-    render.dpi = opts.dpi;
-    render.host_unit = opts.host.unit;
-    const bcfilt_sim::render_result result = bcfilt_sim::render_stream(stream, render);
-
-    const std::filesystem::path& directory = *opts.pages;
+void write_pages(const std::vector<bcfilt_sim::page_image>& pages,
+                 const std::filesystem::path& directory) {
     std::filesystem::create_directories(directory);
     // Pages of an earlier, longer job would look like part of this one.
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -174,19 +187,44 @@ void write_pages(const std::vector<uint8_t>& stream, const options& opts) {
             name.find_first_not_of("0123456789", 5) == name.size() - 4)
             std::filesystem::remove(entry.path());
     }
-    for (size_t i = 0; i < result.pages.size(); ++i) {
+    for (size_t i = 0; i < pages.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
-        bcfilt_sim::write_png(result.pages[i], directory / name);
+        bcfilt_sim::write_png(pages[i], directory / name);
     }
-    for (const std::string& warning : result.warnings)
+    std::cerr << "bcfilt-host: wrote " << pages.size() << (pages.size() == 1 ? " page" : " pages")
+              << " to " << directory.string() << "\n";
+}
+
+void print_warnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
         std::cerr << "bcfilt-host: page renderer: " << warning << "\n";
+}
+
+// --pages alone: renders the stream the printer receives and writes the pages.
+void render_pages(const std::vector<uint8_t>& stream, const options& opts) {
+    bcfilt_sim::render_options render;
+    render.dpi = opts.dpi;
+    render.host_unit = opts.host.unit;
+    const bcfilt_sim::render_result result = bcfilt_sim::render_stream(stream, render);
+    print_warnings(result.warnings);
     for (const bcfilt_sim::note_record& note : result.notes)
         std::cerr << "bcfilt-host: note on page " << note.page + 1 << " at " << note.x_inch << ", "
                   << note.y_inch << " in: " << note.text << "\n";
-    std::cerr << "bcfilt-host: wrote " << result.pages.size()
-              << (result.pages.size() == 1 ? " page" : " pages") << " to " << directory.string()
-              << "\n";
+    write_pages(result.pages, *opts.pages);
+}
+
+// --verify: renders and scans (the notes go into the table), and writes the
+// pages if asked.
+bcfilt_sim::verify_result verify(const std::vector<uint8_t>& stream, const options& opts) {
+    bcfilt_sim::verify_options verify;
+    verify.dpi = opts.dpi;
+    verify.host_unit = opts.host.unit;
+    verify.scan.code39_extended = opts.full_ascii;
+    bcfilt_sim::verify_result result = bcfilt_sim::verify_stream(stream, verify);
+    print_warnings(result.warnings);
+    if (opts.pages) write_pages(result.pages, *opts.pages);
+    return result;
 }
 #endif
 
@@ -205,7 +243,11 @@ int main(int argc, char** argv) {
 
         const std::vector<uint8_t> out = printer.run(job, opts.split);
 #ifdef BCFILT_HOST_PAGES
-        if (opts.pages) write_pages(out, opts);
+        std::optional<bcfilt_sim::verify_result> verified;
+        if (opts.verify)
+            verified = verify(out, opts);
+        else if (opts.pages)
+            render_pages(out, opts);
 #endif
 
         if (opts.status_page) {
@@ -220,6 +262,14 @@ int main(int argc, char** argv) {
             std::cout.flush();
             if (!std::cout) throw std::runtime_error("cannot write to standard output");
         }
+#ifdef BCFILT_HOST_PAGES
+        if (verified) {
+            // Standard output may be carrying the filtered stream.
+            std::ostream& table = opts.output ? std::cout : std::cerr;
+            table << bcfilt_sim::verify_report(*verified) << std::flush;
+            if (!verified->every_symbol_decoded) return 3;
+        }
+#endif
         return 0;
     } catch (const usage_error& e) {
         std::cerr << "bcfilt-host: " << e.what() << "\nTry 'bcfilt-host --help' for more information.\n";

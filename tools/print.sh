@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a print job through the plug-in in the simulated printer and writes
-# what the printer receives, to out/<job>/.
+# what the printer receives and the pages it prints to out/<job>/, then
+# prints the symbols found on the pages (bcfilt-host --verify).
 # Usage: tools/print.sh [JOB] [bcfilt-host options...]   (default: the example invoice)
+# Exits as bcfilt-host does: 3 when fewer symbols scan than were drawn.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 job=${1:-$root/examples/invoice.pcl}
@@ -13,5 +15,8 @@ shift || true
 name=$(basename "$job")
 out="$root/out/${name%.*}"
 mkdir -p "$out"
-"$root/build/native/bcfilt-host" --status-page "$out/status-page.txt" -o "$out/stream.out" "$@" "$job"
-echo "print: $job -> $out/stream.out"
+status=0
+"$root/build/native/bcfilt-host" --status-page "$out/status-page.txt" -o "$out/stream.out" \
+  --pages "$out/pages" --verify "$@" "$job" || status=$?
+echo "print: $job -> $out/stream.out, $out/pages/"
+exit "$status"

@@ -1,5 +1,7 @@
 #include "sim/render/host_language.h"
 
+#include "sim/render/host_barcode.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -58,7 +60,9 @@ const host_param* host_command::param(size_t i) const {
 }
 
 std::span<const host_interpreter::command_entry> host_interpreter::commands() {
-    // Here the host's own barcode command (BARC) and font downloads will go.
+    // Here font downloads will go. The plug-in announces every symbol it
+    // draws, PCL bars and BARC alike, with SYM; a command that draws one
+    // unannounced would call record_drawn_symbol() itself.
     static const command_entry table[] = {
         {"PAGE", &host_interpreter::page},
         {"EJCT", &host_interpreter::eject},
@@ -69,6 +73,8 @@ std::span<const host_interpreter::command_entry> host_interpreter::commands() {
         {"MRP", &host_interpreter::move_relative},
         {"MZP", &host_interpreter::move_to_margin},
         {"BLK", &host_interpreter::black_box},
+        {"BARC", &host_interpreter::barcode},
+        {"BMV", &host_interpreter::accept}, // the module value: BARC drew the widths given
         {"FONT", &host_interpreter::font},
         {"ALTF", &host_interpreter::alternate_font},
         {"FSET", &host_interpreter::accept},
@@ -79,6 +85,7 @@ std::span<const host_interpreter::command_entry> host_interpreter::commands() {
         {"NOTE", &host_interpreter::note},
         {"FOOT", &host_interpreter::foot},
         {"SCPL", &host_interpreter::save_state},
+        {"SYM", &host_interpreter::symbol_begins},
         {"SYN", &host_interpreter::accept}, // one cursor: nothing to hand over
         {"RPPL", &host_interpreter::restore_state},
         {"EXIT", &host_interpreter::exit},
@@ -326,6 +333,11 @@ void host_interpreter::black_box(const host_command& command, byte_reader&) {
     state_.page.fill(state_.cursor.x, state_.cursor.y, length(command, 0), length(command, 1), 0);
 }
 
+// The host's own barcode command; the plug-in's SYM before it counts the symbol.
+void host_interpreter::barcode(const host_command& command, byte_reader&) {
+    draw_host_barcode(state_, command, language_.unit);
+}
+
 void host_interpreter::font(const host_command& command, byte_reader&) {
     language_.font = resident_font(command);
 }
@@ -385,6 +397,16 @@ void host_interpreter::foot(const host_command& command, byte_reader&) {
               {pcl_.left_margin(), page_height - fine_per_inch / 2});
     state_.page.eject();
     state_.cursor = pcl_.home();
+}
+
+void host_interpreter::record_drawn_symbol(const host_command& command) {
+    state_.result.drawn.push_back({state_.page.page_index(), to_inch(state_.cursor.x),
+                                   to_inch(state_.cursor.y), command.keyword});
+}
+
+// SYN's hand-over (none, the cursor being shared), and one drawn symbol more.
+void host_interpreter::symbol_begins(const host_command& command, byte_reader&) {
+    record_drawn_symbol(command);
 }
 
 void host_interpreter::save_state(const host_command&, byte_reader&) {

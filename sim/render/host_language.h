@@ -79,6 +79,8 @@ class host_interpreter {
     void draw_text(const text_font& font, std::string_view text, position origin,
                    text_direction direction = text_direction::rightward);
     std::string_view text_param(const host_command& command);
+    // Counts a symbol in render_result::drawn, at the cursor.
+    void record_drawn_symbol(const host_command& command);
 
     void page(const host_command&, byte_reader&);
     void eject(const host_command&, byte_reader&);
@@ -88,6 +90,7 @@ class host_interpreter {
     void move_relative(const host_command&, byte_reader&);
     void move_to_margin(const host_command&, byte_reader&);
     void black_box(const host_command&, byte_reader&);
+    void barcode(const host_command&, byte_reader&);
     void font(const host_command&, byte_reader&);
     void alternate_font(const host_command&, byte_reader&);
     void text(const host_command&, byte_reader&);
@@ -96,6 +99,7 @@ class host_interpreter {
     void rotated_text(const host_command&, byte_reader&);
     void note(const host_command&, byte_reader&);
     void foot(const host_command&, byte_reader&);
+    void symbol_begins(const host_command&, byte_reader&);
     void save_state(const host_command&, byte_reader&);
     void restore_state(const host_command&, byte_reader&);
     void pcl_reset(const host_command&, byte_reader&);

@@ -22,6 +22,16 @@ struct note_record {
     std::string text;  // the message bytes as received
 };
 
+// A symbol the stream announced as drawn: the plug-in writes `SYM;` before
+// each symbol it draws, its PCL bars and the host's `BARC` alike (the host
+// counts symbols).
+struct symbol_mark {
+    int page = 0;        // index into render_result::pages (0 = first page)
+    double x_inch = 0;   // the cursor when the symbol was announced, from the
+    double y_inch = 0;   // page's top left corner, y down the page
+    std::string command; // the announcing host command: "SYM"
+};
+
 struct render_options {
     int dpi = 600; // 72..1200
     // The host's unit at start-up (as host_settings::unit): 0 inch, 1 cm,
@@ -33,6 +43,7 @@ struct render_options {
 struct render_result {
     std::vector<page_image> pages;
     std::vector<note_record> notes;
+    std::vector<symbol_mark> drawn;    // in stream order
     std::vector<std::string> warnings; // unknown host commands, unsupported settings
 };
 

@@ -164,6 +164,27 @@ TEST(host_language, note_is_drawn_and_recorded) {
     EXPECT_GT(dark_count(result.pages[0], {305, 535, frame.right - 5, 595}), 250);
 }
 
+TEST(host_language, drawn_symbols_are_counted) {
+    // SYM; announces each symbol the plug-in draws; otherwise it is SYN;.
+    const auto result = render("^/^UNIT D;MAP 600,1200;SCPL;SYM;EXIT;" + e + "*c6a60b0P" +
+                                   "^/^SYN;RPPL;EXIT;\x0c^/^MAP 300,300;sym;SYM;BLK 6,6;EXIT;",
+                               300);
+    EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
+    ASSERT_EQ(result.pages.size(), 2u);
+    ASSERT_EQ(result.drawn.size(), 3u);
+    EXPECT_EQ(result.drawn[0].page, 0);
+    EXPECT_DOUBLE_EQ(result.drawn[0].x_inch, 1.0);
+    EXPECT_DOUBLE_EQ(result.drawn[0].y_inch, 2.0);
+    EXPECT_EQ(result.drawn[0].command, "SYM");
+    EXPECT_EQ(result.drawn[1].page, 1);
+    EXPECT_DOUBLE_EQ(result.drawn[1].x_inch, 0.5);
+    EXPECT_DOUBLE_EQ(result.drawn[1].y_inch, 0.5);
+    EXPECT_EQ(result.drawn[2].page, 1);
+    // The marks themselves draw nothing.
+    EXPECT_EQ(dark_box(result.pages[0]), (box{300, 600, 306, 660}));
+    EXPECT_EQ(dark_box(result.pages[1]), (box{150, 150, 153, 153}));
+}
+
 TEST(host_language, changed_introducer) {
     // After SCRC '#' only ^#^ starts commands; RES sets '/' back.
     const auto result = render(

@@ -7,10 +7,19 @@
 
 #include <algorithm>
 #include <iterator>
+#include <malloc.h>
 #include <ostream>
 #include <string>
 
 namespace render_test {
+
+// Fresh memory is slow to fault in here: a 600 dpi page (33 MB) took some
+// 250 ms to allocate. Pages freed stay in the heap for the next test's page.
+inline const bool freed_pages_kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 // "\033" rather than "\x1b": a hex escape would swallow a following letter.
 inline const std::string esc = "\033";

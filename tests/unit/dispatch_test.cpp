@@ -329,7 +329,7 @@ TEST_F(dispatch_test, report_writes_one_host_command) {
     EXPECT_EQ(output_length(), 0u);
     report_error(14, 4);
     EXPECT_EQ(std::string(output.begin, output.cursor),
-              "^/^SCPL;SYN;UNIT P;MRP 0,-10;FONT 1,7;NOTE \"Data too short\",3.0;SYN;RPPL;EXIT;");
+              "^/^SCPL;SYN;UNIT P;MRP 0,-10;FONT 1,7;NOTE \"Data too short\",3.0;MRP 0,10;SYN;RPPL;EXIT;");
     output_rewind();
     request(24787);
     job.escape_barcode_mode = true;

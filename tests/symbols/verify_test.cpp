@@ -1,0 +1,138 @@
+// verify_stream(), its report, and bcfilt-host --verify.
+#include "symbol_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace symbol_test;
+
+namespace {
+
+const std::string text_font = esc + "(s0p10h0s0b4099T";
+
+// A plain symbol, a refused one ('*' is no plain Code 39 data) and a full
+// ASCII one, on two pages.
+const std::string mixed_job = esc + "*p300x300Y" + esc + "(s24672TABC-123\r\n" + esc +
+                              "*p300x900Y" + esc + "(s24672T*A*\r\n\f" + esc + "*p300x300Y" + esc +
+                              "(s24680Tbcfilt\r\n";
+
+TEST(verify, reports_symbols_notes_and_counts) {
+    bcfilt_sim::verify_options options;
+    options.dpi = 300;
+    const auto v = bcfilt_sim::verify_stream(filter(mixed_job), options);
+    ASSERT_EQ(v.pages.size(), 2u);
+    ASSERT_EQ(v.drawn.size(), 2u);
+    EXPECT_EQ(v.drawn[0].page, 0);
+    EXPECT_EQ(v.drawn[1].page, 1);
+    ASSERT_EQ(v.tally.size(), 2u);
+    EXPECT_EQ(v.tally[0].drawn, 1);
+    EXPECT_EQ(v.tally[0].decoded, 1);
+    EXPECT_TRUE(v.every_symbol_decoded);
+    ASSERT_EQ(v.found.size(), 2u);
+    EXPECT_EQ(v.found[0].page, 0);
+    EXPECT_EQ(v.found[0].text, "ABC-123");
+    EXPECT_NEAR(v.found[0].left_inch, 1, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].bottom_inch, 1, 1.0 / 300);
+    EXPECT_EQ(v.found[1].page, 1);
+    EXPECT_EQ(v.found[1].text, "+B+C+F+I+L+T") << "read plain unless asked";
+    ASSERT_EQ(v.notes.size(), 1u);
+    EXPECT_EQ(v.notes[0].page, 0);
+    EXPECT_EQ(v.notes[0].text, "Wrong char:  42");
+
+    EXPECT_EQ(bcfilt_sim::verify_report(v),
+              "page  symbol            x (in)  y (in)  text\n"
+              "   1  Code39             1.000   0.597  \"ABC-123\"\n"
+              "   1  note (refused)     1.000   2.861  \"Wrong char:  42\"\n"
+              "   2  Code39             1.000   0.597  \"+B+C+F+I+L+T\"  full ASCII \"bcfilt\"\n"
+              "2 symbols drawn, 2 decoded\n");
+
+    options.scan.code39_extended = true;
+    const auto extended = bcfilt_sim::verify_stream(filter(mixed_job), options);
+    ASSERT_EQ(extended.found.size(), 2u);
+    EXPECT_EQ(extended.found[1].text, "bcfilt");
+}
+
+TEST(verify, a_symbol_that_does_not_scan_is_reported) {
+    // Bars of 1/600 in at 100 dpi vanish; the symbol is drawn but not read.
+    const std::string job = esc + "*p300x300Y" + esc + "(s2,4b2,4s24672TABC\r\n";
+    bcfilt_sim::verify_options options;
+    options.dpi = 100;
+    const auto v = bcfilt_sim::verify_stream(filter(job), options);
+    EXPECT_EQ(v.drawn.size(), 1u);
+    EXPECT_TRUE(v.found.empty());
+    EXPECT_FALSE(v.every_symbol_decoded);
+    EXPECT_EQ(bcfilt_sim::verify_report(v),
+              "page  symbol            x (in)  y (in)  text\n"
+              "page 1: 1 drawn, 0 decoded; drawn at (in): 1.000,1.000\n"
+              "1 symbol drawn, 0 decoded\n");
+}
+
+TEST(verify, a_symbol_crossed_by_text_counts_once) {
+    // A text line across tall bars: the scanner reads the bars above and
+    // below it separately.
+    const std::string job = esc + "*p300x300Y" + esc + "(s60v24672TABC-123\r\n" + esc +
+                            "*p200x200Y" + text_font + std::string(24, 'X');
+    bcfilt_sim::verify_options options;
+    options.dpi = 300;
+    const auto v = bcfilt_sim::verify_stream(filter(job), options);
+    EXPECT_EQ(bcfilt_sim::scan_page(v.pages.at(0)).size(), 2u) << "the scanner's pieces";
+    ASSERT_EQ(v.found.size(), 1u);
+    EXPECT_NEAR(v.found[0].top_inch, 1 - 60.0 / 72, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].bottom_inch, 1, 1.0 / 300);
+    EXPECT_TRUE(v.every_symbol_decoded);
+}
+
+// -- bcfilt-host --verify ------------------------------------------------------------
+
+struct run_result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+run_result run_host(const std::string& job, const std::string& options) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bcfilt-verify-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "job.pcl", std::ios::binary) << job;
+    const std::string command =
+        std::string(BCFILT_HOST_PATH) + " --library " + BCFILT_LIBRARY_PATH + " " + options + " " +
+        (dir / "job.pcl").string() + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+    run_result result;
+    const int status = std::system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = read_all(dir / "out");
+    result.err = read_all(dir / "err");
+    std::filesystem::remove_all(dir);
+    return result;
+}
+
+TEST(bcfilt_host, verify_prints_the_table_and_exits_by_the_count) {
+    const run_result good = run_host(mixed_job, "--verify --dpi 150 --full-ascii -o /dev/null");
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("\"ABC-123\""), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("\"bcfilt\"  plain \"+B+C+F+I+L+T\""), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("note (refused)     1.000   2.861  \"Wrong char:  42\""),
+              std::string::npos)
+        << good.out;
+    EXPECT_NE(good.out.find("\n2 symbols drawn, 2 decoded\n"), std::string::npos) << good.out;
+
+    // The filtered stream on standard output: the table goes to standard error.
+    const std::string unreadable = esc + "*p300x300Y" + esc + "(s2,4b2,4s24672TABC\r\n";
+    const run_result bad = run_host(unreadable, "--verify --dpi 100");
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_NE(bad.out.find("SYM;"), std::string::npos);
+    EXPECT_EQ(bad.out.find("decoded"), std::string::npos);
+    EXPECT_NE(bad.err.find("1 symbol drawn, 0 decoded"), std::string::npos) << bad.err;
+}
+
+} // namespace
