@@ -1,10 +1,111 @@
 #include "linear/codabar.h"
 
-#include "linear/encoders.h"
+#include "host/arena.h"
+#include "linear/drawing.h"
+#include "linear/error_messages.h"
+#include "parser/barcode_job.h"
+
+#include <array>
+#include <span>
+#include <string_view>
 
 namespace bcfilt {
+namespace {
 
-uint32_t encode_codabar() { return encode_not_supported(); }
-uint32_t encode_codabar_check() { return encode_not_supported(); }
+constexpr uint32_t error_no_start_letter = 26;
+constexpr uint32_t error_no_stop_letter = 27;
+
+constexpr std::string_view characters = "0123456789-$:/.+ABCD";
+constexpr int32_t first_letter = 16;
+
+// Bar, space, bar, space, bar, space, bar of each value; '1' is wide.
+constexpr std::array<std::string_view, 20> pattern_text = {
+    "0000011", "0000110", "0001001", "1100000", "0010010", "1000010", "0100001",
+    "0100100", "0110000", "1001000", "0001100", "0011000", "1000101", "1010001",
+    "1010100", "0010101", "0011010", "0101001", "0001011", "0001110",
+};
+
+constexpr auto patterns = [] {
+    std::array<std::array<uint8_t, 7>, 20> table{};
+    for (size_t v = 0; v < table.size(); ++v)
+        for (size_t i = 0; i < 7; ++i)
+            table[v][i] = pattern_text[v][i] == '1' ? 2 : 1;
+    return table;
+}();
+
+// The value of a character, -1 outside the table; a..d read as A..D.
+int32_t codabar_value(uint8_t byte) {
+    if (byte >= 'a' && byte <= 'd') byte = static_cast<uint8_t>(byte - 32);
+    const size_t at = characters.find(static_cast<char>(byte));
+    return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+}
+
+bool is_start_stop(uint8_t byte) {
+    return codabar_value(byte) >= first_letter;
+}
+
+void draw_character(int32_t value, bool gap) {
+    const auto& p = patterns[static_cast<uint32_t>(value) % patterns.size()];
+    for (size_t i = 0; i < 7; ++i) {
+        if (i % 2 == 0)
+            draw_bar(p[i]);
+        else
+            draw_space(p[i]);
+    }
+    if (gap) draw_space(1);
+}
+
+// Checks the characters in order and answers the error of the first that
+// breaks a rule; `sum` receives the sum of all values.
+uint32_t check_characters(std::span<const uint8_t> data, uint32_t& sum) {
+    sum = 0;
+    const size_t last = data.size() - 1;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const uint8_t byte = data[i];
+        if (!is_start_stop(byte)) {
+            if (i == 0) return error_no_start_letter;
+            if (i == last) return error_no_stop_letter;
+        }
+        const int32_t value = codabar_value(byte);
+        if (value >= first_letter && i != 0 && i != last) {
+            record_wrong_char(byte);
+            return error_wrong_char;
+        }
+        if (value < 0) return error_unknown_class;
+        sum += static_cast<uint32_t>(value);
+    }
+    return 0;
+}
+
+// The text is the data as given, start and stop letters included, without
+// the check character.
+uint32_t draw_codabar(bool with_check) {
+    const std::span<const uint8_t> data(work_arena->job_data, job.job_length);
+    if (data.empty()) return 0;
+    uint32_t sum = 0;
+    if (const uint32_t error = check_characters(data, sum)) return error;
+    // A single letter is both start and stop: no check character between.
+    const bool check_inserted = with_check && data.size() > 1;
+    // The check character makes all values together a multiple of 16.
+    const auto check = static_cast<int32_t>((16 - sum % 16) % 16);
+
+    symbol_begin();
+    for (size_t i = 0; i < data.size(); ++i) {
+        const bool is_last = i + 1 == data.size();
+        if (is_last && check_inserted) draw_character(check, true);
+        draw_character(codabar_value(data[i]), !is_last);
+    }
+    symbol_end();
+    return 0;
+}
+
+} // namespace
+
+uint32_t encode_codabar() {
+    return draw_codabar(false);
+}
+uint32_t encode_codabar_check() {
+    return draw_codabar(true);
+}
 
 } // namespace bcfilt
