@@ -1,15 +1,392 @@
 #include "linear/code128.h"
 
-#include "linear/encoders.h"
+#include "host/arena.h"
+#include "linear/dispatch.h"
+#include "linear/drawing.h"
+#include "linear/error_messages.h"
+#include "parser/barcode_job.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace bcfilt {
+namespace {
 
-uint32_t encode_code128_auto() { return encode_not_supported(); }
-uint32_t encode_code128_set_a() { return encode_not_supported(); }
-uint32_t encode_code128_set_b() { return encode_not_supported(); }
-uint32_t encode_code128_pairs() { return encode_not_supported(); }
-uint32_t encode_gs1_128() { return encode_not_supported(); }
-uint32_t encode_gs1_check() { return encode_not_supported(); }
-uint32_t encode_code128_raw() { return encode_not_supported(); }
+constexpr uint32_t error_number_not_odd = 16;
+constexpr uint32_t error_number_not_even = 17;
+
+// The symbol values of the last prepared symbol, in the work arena's
+// conversion buffer.
+struct code128_work {
+    uint32_t value_count = 0;
+};
+code128_work prepared;
+
+std::span<uint8_t> value_area() {
+    return {work_arena->conversion_buffer, sizeof(BIG_ARRAYS::conversion_buffer)};
+}
+
+constexpr uint8_t set_a = 1;
+constexpr uint8_t set_b = 2;
+constexpr uint8_t set_c = 4;
+
+constexpr uint8_t shift_value = 98;
+constexpr uint8_t fnc1_value = 102;
+constexpr uint8_t stop_value = 106;
+constexpr uint8_t check_modulus = 103;
+
+// Left out of the data (it has no symbol value).
+constexpr uint8_t removed_byte = 132;
+constexpr uint8_t first_function_byte = 128;
+constexpr uint8_t last_function_byte = 135;
+
+// Bar, space, bar, space, bar, space of each value, in modules.
+constexpr std::array<std::string_view, 107> pattern_text = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "233111",
+};
+
+constexpr auto patterns = [] {
+    std::array<std::array<uint8_t, 6>, 107> table{};
+    for (size_t v = 0; v < table.size(); ++v)
+        for (size_t i = 0; i < 6; ++i)
+            table[v][i] = static_cast<uint8_t>(pattern_text[v][i] - '0');
+    return table;
+}();
+
+// The code sets that can carry a byte, and its value there. No sets: the
+// byte cannot be encoded (removed_byte aside).
+struct byte_class {
+    uint8_t sets = 0;
+    uint8_t value = 0;
+};
+
+constexpr auto byte_classes = [] {
+    std::array<byte_class, 256> table{};
+    for (int c = 0; c < 32; ++c)
+        table[c] = {set_a, static_cast<uint8_t>(c + 64)};
+    for (int c = 32; c < 96; ++c)
+        table[c] = {set_a | set_b, static_cast<uint8_t>(c - 32)};
+    for (int c = 96; c < 128; ++c)
+        table[c] = {set_b, static_cast<uint8_t>(c - 32)};
+    // The function bytes stand for values whose meaning depends on the set.
+    table[128] = {set_a | set_b, shift_value};
+    table[129] = {set_a | set_b | set_c, fnc1_value};
+    table[130] = {set_a | set_b, 97};
+    table[131] = {set_a | set_b, 96};
+    table[133] = {set_b | set_c, 101};
+    table[134] = {set_a | set_c, 100};
+    table[135] = {set_a | set_b, 99};
+    table[245] = table['@'];
+    return table;
+}();
+
+bool is_digit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+uint8_t digit(uint8_t b) {
+    return static_cast<uint8_t>(b - '0');
+}
+
+struct entry {
+    uint8_t sets = 0;
+    uint8_t value = 0;
+};
+
+// Walks the data as entries: single bytes, or digit pairs of the runs
+// marked for set C. Copies of a reader walk on independently.
+class entry_reader {
+  public:
+    entry_reader(std::span<const uint8_t> data, code128_mode mode)
+        : data_(data), only_a_(mode == code128_prefer_a) {
+        switch (mode) {
+        case code128_automatic:
+        case code128_gs1: min_run_ = 4; break;
+        case code128_digit_pairs:
+        case code128_gs1_check: min_run_ = 2; break;
+        default: min_run_ = 0;
+        }
+    }
+
+    // False at the end of the data.
+    bool next(entry& e) {
+        const auto size = static_cast<uint32_t>(data_.size());
+        while (at_ < size) {
+            const uint8_t b = data_[at_];
+            if (min_run_ != 0 && is_digit(b)) {
+                if (at_ >= run_end_) find_run();
+                if (at_ >= pairs_from_ && at_ < pairs_to_) {
+                    e = {set_c, static_cast<uint8_t>(10 * digit(b) + digit(data_[at_ + 1]))};
+                    at_ += 2;
+                    return true;
+                }
+            }
+            ++at_;
+            if (b == removed_byte) continue;
+            const byte_class c = byte_classes[b];
+            e = {c.sets, c.value};
+            if (only_a_ && (e.sets & (set_a | set_b)) == (set_a | set_b))
+                e.sets = static_cast<uint8_t>(e.sets & ~set_b);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    // At the first digit of a run: which of its digits go to set C, in pairs.
+    void find_run() {
+        const auto size = static_cast<uint32_t>(data_.size());
+        uint32_t end = at_;
+        while (end < size && is_digit(data_[end]))
+            ++end;
+        run_end_ = end;
+        pairs_from_ = pairs_to_ = 0;
+        const uint32_t length = end - at_;
+        if (length < min_run_) return;
+        if (end == size) {
+            // A run that ends the data: its last digits, an even count.
+            pairs_from_ = end - (length & ~1u);
+        } else if (length % 2 == 0) {
+            pairs_from_ = at_;
+        } else if (at_ == 0) {
+            // The data starts in set C: the odd digit goes with what follows.
+            pairs_from_ = at_;
+            --end;
+        } else {
+            pairs_from_ = at_ + 1;
+        }
+        pairs_to_ = end;
+    }
+
+    std::span<const uint8_t> data_;
+    bool only_a_;
+    uint32_t min_run_ = 0; // 0: no set C runs
+    uint32_t at_ = 0;
+    uint32_t run_end_ = 0; // the first byte after the current digit run
+    uint32_t pairs_from_ = 0;
+    uint32_t pairs_to_ = 0;
+};
+
+// Entries that share a code set, taken greedily from left to right.
+struct segment {
+    entry_reader first; // at the segment's first entry
+    uint32_t count = 0; // 0: the data has ended
+    uint8_t set = 0;    // one of set_a, set_b, set_c
+};
+
+segment next_segment(entry_reader& reader) {
+    segment s{reader, 0, 0};
+    uint8_t common = set_a | set_b | set_c;
+    for (;;) {
+        entry_reader ahead = reader;
+        entry e;
+        if (!ahead.next(e) || (common & e.sets) == 0) break;
+        common &= e.sets;
+        reader = ahead;
+        ++s.count;
+    }
+    if (s.count != 0) s.set = (common & set_c) ? set_c : (common & set_b) ? set_b : set_a;
+    return s;
+}
+
+uint8_t start_value(uint8_t set) {
+    return set == set_a ? 103 : set == set_b ? 104 : 105;
+}
+uint8_t code_value(uint8_t set) {
+    return set == set_a ? 101 : set == set_b ? 100 : 99;
+}
+
+// Appends values within the area and keeps the weighted sum of all of them.
+class value_writer {
+  public:
+    explicit value_writer(std::span<uint8_t> area) : area_(area) {}
+
+    void put(uint8_t value) {
+        const uint32_t weight = count_ == 0 ? 1 : count_ % check_modulus;
+        sum_ = (sum_ + weight * value) % check_modulus;
+        if (count_ < area_.size()) area_[count_] = value;
+        ++count_;
+    }
+    void put_entries(entry_reader reader, uint32_t count) {
+        entry e;
+        for (uint32_t i = 0; i < count && reader.next(e); ++i)
+            put(e.value);
+    }
+    uint32_t count() const { return count_; }
+    uint8_t check() const { return static_cast<uint8_t>(sum_); }
+
+  private:
+    std::span<uint8_t> area_;
+    uint32_t count_ = 0; // may pass the area's size: those values are not kept
+    uint32_t sum_ = 0;
+};
+
+bool is_gs1(code128_mode mode) {
+    return mode == code128_gs1 || mode == code128_gs1_check;
+}
+
+// The symbol of the prepared values: patterns, then the final bar of the stop.
+void draw_code128_values(std::span<const uint8_t> values) {
+    symbol_begin();
+    draw_pattern_string(values, patterns);
+    draw_bar(2);
+    symbol_end();
+}
+
+// Function bytes are instructions to the scanner, not characters of the
+// text: they are left out of it (in place: the data is not read again).
+void drop_function_bytes_from_text() {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < human_text.length; ++i) {
+        const uint8_t b = human_text.data[i];
+        if (b < first_function_byte || b > last_function_byte) human_text.data[kept++] = b;
+    }
+    human_text.length = kept;
+}
+
+uint32_t encode_code128(code128_mode mode) {
+    const auto data = job_data_bytes();
+    const code128_result result = code128_symbol_values(data, mode, value_area());
+    if (result.error != 0) return result.error;
+    prepared.value_count = result.count;
+    human_text = {data.data(), static_cast<uint32_t>(data.size())};
+    // Escape requests print their text line from the data itself, with a
+    // rule of their own for function bytes: their data stays whole.
+    if (!job.escape_barcode_mode) drop_function_bytes_from_text();
+    draw_code128_values(code128_prepared_values());
+    return 0;
+}
+
+} // namespace
+
+code128_result code128_symbol_values(std::span<const uint8_t> data, code128_mode mode,
+                                     std::span<uint8_t> values) {
+    for (const uint8_t b : data)
+        if (byte_classes[b].sets == 0 && b != removed_byte) return {error_unknown_class, 0};
+
+    entry_reader reader(data, mode);
+    // The SHIFT rule looks at the two segments after the current one.
+    std::array<segment, 3> ahead = {next_segment(reader), next_segment(reader),
+                                    next_segment(reader)};
+    if (ahead[0].count == 0) return {error_unknown_class, 0};
+
+    value_writer out(values);
+    bool marker_removed = false;
+    while (ahead[0].count != 0) {
+        const segment& s = ahead[0];
+        if (!marker_removed) {
+            if (out.count() == 0) {
+                out.put(start_value(s.set));
+                if (is_gs1(mode)) out.put(fnc1_value);
+            } else {
+                out.put(code_value(s.set));
+            }
+        }
+        // One character of the other of sets A and B between two of this set.
+        const bool shift = !marker_removed && s.set != set_c && s.count == 1 &&
+                           ahead[1].count == 1 && ahead[1].set == (s.set ^ (set_a | set_b)) &&
+                           ahead[2].count != 0 && ahead[2].set == s.set;
+        out.put_entries(s.first, s.count);
+        if (shift) {
+            out.put(shift_value);
+            out.put_entries(ahead[1].first, 1);
+            ahead[0] = ahead[2];
+            ahead[1] = next_segment(reader);
+            ahead[2] = next_segment(reader);
+        } else {
+            ahead[0] = ahead[1];
+            ahead[1] = ahead[2];
+            ahead[2] = next_segment(reader);
+        }
+        marker_removed = shift;
+    }
+    const uint8_t check = out.check();
+    out.put(check);
+    out.put(stop_value);
+    if (out.count() > values.size()) return {error_data_too_long, 0};
+    return {0, out.count()};
+}
+
+std::span<const uint8_t> code128_prepared_values() {
+    return value_area().first(std::min<size_t>(prepared.value_count, value_area().size()));
+}
+
+uint32_t encode_code128_auto() {
+    return encode_code128(code128_automatic);
+}
+uint32_t encode_code128_set_a() {
+    return encode_code128(code128_prefer_a);
+}
+uint32_t encode_code128_set_b() {
+    return encode_code128(code128_prefer_b);
+}
+uint32_t encode_gs1_128() {
+    return encode_code128(code128_gs1);
+}
+
+uint32_t encode_code128_pairs() {
+    const auto data = job_data_bytes();
+    uint32_t run = 0;
+    for (const uint8_t b : data) {
+        if (is_digit(b)) {
+            ++run;
+            continue;
+        }
+        if (run % 2 != 0) return error_number_not_even;
+        run = 0;
+    }
+    if (run % 2 != 0) {
+        // A leading zero evens out the last run; the text shows it too.
+        if (job.job_length >= job_data_size) return error_data_too_long;
+        const uint32_t run_start = job.job_length - run;
+        uint8_t* bytes = work_arena->job_data;
+        std::copy_backward(bytes + run_start, bytes + job.job_length, bytes + job.job_length + 1);
+        bytes[run_start] = '0';
+        ++job.job_length;
+    }
+    return encode_code128(code128_digit_pairs);
+}
+
+uint32_t encode_gs1_check() {
+    if (job.job_length % 2 == 0) return error_number_not_odd;
+    if (job.job_length >= job_data_size) return error_data_too_long;
+    // Weight 3 on the last digit and every second one before it.
+    uint32_t sum = 0;
+    uint32_t weight = 3;
+    const auto data = job_data_bytes();
+    for (auto it = data.rbegin(); it != data.rend(); ++it) {
+        sum += weight * (digit(*it) % 10);
+        weight = 4 - weight;
+    }
+    work_arena->job_data[job.job_length++] = static_cast<uint8_t>('0' + (10 - sum % 10) % 10);
+    return encode_code128(code128_gs1_check);
+}
+
+uint32_t encode_code128_raw() {
+    // The data are the values themselves, start to stop, less a fixed offset.
+    const auto data = job_data_bytes();
+    const auto area = value_area();
+    if (data.size() > area.size()) return error_data_too_long;
+    const uint8_t offset = job.type_identifier == 9002 ? 32 : 33;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] < offset || data[i] - offset > stop_value) return error_unknown_class;
+        area[i] = static_cast<uint8_t>(data[i] - offset);
+    }
+    prepared.value_count = static_cast<uint32_t>(data.size());
+    resolved.text_position = 1;
+    draw_code128_values(code128_prepared_values());
+    return 0;
+}
 
 } // namespace bcfilt
