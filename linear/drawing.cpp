@@ -59,6 +59,12 @@ int32_t symbol_width() { return drawing.width.whole(); }
 std::span<const int32_t> bar_starts() { return {work_arena->bar_starts, drawing.bar_count}; }
 std::span<const int32_t> bar_ends() { return {work_arena->bar_ends, drawing.bar_count}; }
 
+void write_symbol_marker() {
+    write_text(symbol_frame::marker);
+    write_unsigned(static_cast<uint32_t>(job.type_identifier), 0);
+    write_byte(';');
+}
+
 void symbol_begin() {
     drawing.width = {};
     drawing.bar_count = 0;
@@ -69,7 +75,7 @@ void symbol_begin() {
     if (drawing.method_switched) write_escape("\x1b&t0P");
     write_introducer();
     write_text("SCPL;");
-    write_text(symbol_frame::open_after_scpl);
+    write_symbol_marker();
     write_text(symbol_frame::leave);
     write_escape("\x1b&u600D");
     if (drawing.leading_gap_count != 0) {

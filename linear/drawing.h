@@ -35,6 +35,8 @@ struct symbol_drawing {
 extern symbol_drawing drawing;
 
 void symbol_begin();
+// "SYM <identifier>;": tells the host a symbol of this type begins here.
+void write_symbol_marker();
 // Bar and space of width class 1..4; answer the width drawn.
 width_value draw_bar(uint32_t width_class);
 width_value draw_space(uint32_t width_class);

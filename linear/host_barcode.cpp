@@ -1,5 +1,7 @@
 #include "linear/host_barcode.h"
 
+#include "linear/drawing.h"
+
 #include "host/number_format.h"
 #include "host/output.h"
 #include "host/symbology_types.h"
@@ -96,7 +98,7 @@ uint32_t emit_host_barcode(uint32_t (*extra_value)()) {
     write_introducer();
     write_text(host_barcode_text::open);
     write_text(host_barcode_text::unit);
-    write_text(host_barcode_text::marker);
+    write_symbol_marker();
 
     // The host draws from the top of the bars: up by h so that they stand on
     // the baseline, or to the escape request's place.

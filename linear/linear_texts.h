@@ -21,10 +21,11 @@ inline constexpr std::string_view lower = "MRP 0,10;";
 inline constexpr std::string_view close = "SYN;RPPL;EXIT;";
 } // namespace message_text
 
-// Around the PCL drawing of a linear symbol. "SYM;" marks the start of a
-// symbol for the host; "SYN;" hands the cursor over between the languages.
+// Around the PCL drawing of a linear symbol. "SYM <identifier>;" marks the
+// start of a symbol for the host; "SYN;" hands the cursor over between the
+// languages.
 namespace symbol_frame {
-inline constexpr std::string_view open_after_scpl = "SYM;";
+inline constexpr std::string_view marker = "SYM ";
 inline constexpr std::string_view leave = "EXIT;";
 inline constexpr std::string_view before_rppl = "SYN;";
 } // namespace symbol_frame
@@ -61,7 +62,7 @@ inline constexpr std::string_view itf_13_second_line = "Destination area: ";
 
 // EAN/UPC, POSTNET and the digit-only host types (docs/host-language.md,
 // BARC and BMV):
-//   ESC&f0S ESC*p0P <introducer> SCPL;UNIT D;SYM;  [MRP x, y; ]
+//   ESC&f0S ESC*p0P <introducer> SCPL;UNIT D;SYM <identifier>;  [MRP x, y; ]
 //   BARC type, Y|N, "data", h, h, b1, b2, b3, b4, s1, s2, s3, s4;  [BMV value,h; ]
 //   [FONT 1,12;MRP 0,<h + 75>; TEXT "<data><check digit>";]  RPPL;EXIT; ESC&f1S ESC*p1P
 // The PCL pushes around the host language keep the cursor: a host-drawn
@@ -70,7 +71,6 @@ namespace host_barcode_text {
 inline constexpr std::string_view push = "\x1b&f0S\x1b*p0P";
 inline constexpr std::string_view open = "SCPL;";
 inline constexpr std::string_view unit = "UNIT D;";
-inline constexpr std::string_view marker = "SYM;";
 inline constexpr std::string_view move = "MRP ";
 inline constexpr std::string_view barcode = "BARC ";
 inline constexpr std::string_view module_value = "BMV ";

@@ -207,7 +207,9 @@ uint32_t end_of_request() {
     job.escape_offset_x = 7200 * v[f_x] / unit + 7200 * extra / extra_unit;
     job.escape_offset_y = 7200 * v[f_y] / unit;
     job.params[param_v] = {{static_cast<int32_t>(720 * height / height_unit)}, {}, 1, 0};
-    if (code != 5) {
+    // EAN/UPC keep their types' module widths: the host draws them in
+    // modules, and the request's narrow/wide pair would not scan (UPC-E too).
+    if (code != 5 && code != 6) {
         const bool short_wide = code >= 12;
         uint32_t wide = short_wide ? 16 : style == 1 ? 16 : style == 3 ? 20 : 24;
         uint32_t narrow = 8;

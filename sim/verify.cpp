@@ -63,6 +63,17 @@ void merge_pieces(std::vector<found_symbol>& found, int dpi) {
 
 } // namespace
 
+bool decodable_here(int identifier) {
+    switch (identifier) {
+    case 9002: case 11000:                                 // raw symbol values
+    case 24650: case 24651: case 24660: case 24661:        // Industrial, Matrix 2 of 5
+    case 24760: case 24761: case 24762: case 24763:        // MSI Plessey, Code 11
+    case 24770: case 24771: case 24772:                    // POSTNET
+        return false;
+    default: return true;
+    }
+}
+
 verify_result verify_stream(std::span<const uint8_t> filtered_stream,
                             const verify_options& options) {
     render_options render;
@@ -81,7 +92,10 @@ verify_result verify_stream(std::span<const uint8_t> filtered_stream,
         // decoded: it still counts.
         const auto page = static_cast<size_t>(mark.page);
         if (page >= result.tally.size()) result.tally.resize(page + 1);
-        ++result.tally[page].drawn;
+        if (decodable_here(mark.identifier))
+            ++result.tally[page].drawn;
+        else
+            ++result.tally[page].unchecked;
     }
 
     for (size_t i = 0; i < result.pages.size(); ++i) {
@@ -157,8 +171,13 @@ std::string verify_report(const verify_result& result) {
         }
         report += "\n";
     }
+    int unchecked = 0;
+    for (const page_tally& t : result.tally) unchecked += t.unchecked;
     report += std::to_string(drawn) + (drawn == 1 ? " symbol" : " symbols") + " drawn, " +
-              std::to_string(decoded) + " decoded\n";
+              std::to_string(decoded) + " decoded";
+    if (unchecked != 0)
+        report += "; " + std::to_string(unchecked) + " more drawn that no decoder here reads";
+    report += "\n";
     return report;
 }
 

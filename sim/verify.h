@@ -31,9 +31,16 @@ struct decoded_symbol {
 };
 
 struct page_tally {
-    int drawn = 0;   // symbols announced on the page
-    int decoded = 0; // symbols found on it
+    int drawn = 0;     // symbols announced on the page that a decoder here can read
+    int decoded = 0;   // symbols found on it
+    int unchecked = 0; // symbols announced whose symbology no decoder here reads
 };
+
+// Whether the scanner can read symbols of this type identifier. Industrial
+// and Matrix 2 of 5, POSTNET, the digit-only host types and the raw-value
+// Code 128 fonts (whose data need not make a whole symbol) cannot be checked
+// here; their bars are compared with libzint in the tests instead.
+bool decodable_here(int identifier);
 
 struct verify_result {
     std::vector<page_image> pages;

@@ -400,8 +400,10 @@ void host_interpreter::foot(const host_command& command, byte_reader&) {
 }
 
 void host_interpreter::record_drawn_symbol(const host_command& command) {
+    const std::optional<double> identifier = command.number(0);
     state_.result.drawn.push_back({state_.page.page_index(), to_inch(state_.cursor.x),
-                                   to_inch(state_.cursor.y), command.keyword});
+                                   to_inch(state_.cursor.y), command.keyword,
+                                   identifier ? static_cast<int>(*identifier) : 0});
 }
 
 // SYN's hand-over (none, the cursor being shared), and one drawn symbol more.

@@ -22,7 +22,7 @@ struct note_record {
     std::string text;  // the message bytes as received
 };
 
-// A symbol the stream announced as drawn: the plug-in writes `SYM;` before
+// A symbol the stream announced as drawn: the plug-in writes `SYM <identifier>;` before
 // each symbol it draws, its PCL bars and the host's `BARC` alike (the host
 // counts symbols).
 struct symbol_mark {
@@ -30,6 +30,7 @@ struct symbol_mark {
     double x_inch = 0;   // the cursor when the symbol was announced, from the
     double y_inch = 0;   // page's top left corner, y down the page
     std::string command; // the announcing host command: "SYM"
+    int identifier = 0;  // the symbol's type (typeface number), 0 when not given
 };
 
 struct render_options {

@@ -97,7 +97,7 @@ TEST(code39_long, seven_thousand_characters_are_drawn) {
     for (const bcfilt_sim::buffer_split& split : long_splits) {
         SCOPED_TRACE("buffers of " + std::to_string(split.buffer_size));
         const std::vector<uint8_t> stream = filter(job, split);
-        EXPECT_EQ(count_of(stream, "SYM;"), 1u);
+        EXPECT_EQ(count_of(stream, "SYM "), 1u);
         EXPECT_EQ(count_of(stream, "NOTE"), 0u);
         EXPECT_GT(stream.size(), 7000u * 90);
         EXPECT_TRUE(ends_with(stream, text_font + "after\r\n"));

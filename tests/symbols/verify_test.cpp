@@ -130,9 +130,34 @@ TEST(bcfilt_host, verify_prints_the_table_and_exits_by_the_count) {
     const std::string unreadable = esc + "*p300x300Y" + esc + "(s2,4b2,4s24672TABC\r\n";
     const run_result bad = run_host(unreadable, "--verify --dpi 100");
     EXPECT_EQ(bad.status, 3);
-    EXPECT_NE(bad.out.find("SYM;"), std::string::npos);
+    EXPECT_NE(bad.out.find("SYM "), std::string::npos);
     EXPECT_EQ(bad.out.find("decoded"), std::string::npos);
     EXPECT_NE(bad.err.find("1 symbol drawn, 0 decoded"), std::string::npos) << bad.err;
+}
+
+} // namespace
+
+namespace {
+
+// Industrial 2 of 5 and POSTNET have no decoder here: they are counted apart
+// and do not make the check fail.
+TEST(verify, symbologies_without_a_decoder_are_not_held_against_the_job) {
+    bcfilt_sim::verify_options options;
+    options.dpi = 300;
+    const std::string job = esc + "*p300x300Y" + esc + "(s24650T1234\r\n" + esc + "*p300x900Y" + esc +
+                            "(s24770T12345\r\n" + esc + "*p300x1500Y" + esc + "(s24672TAB\r\n";
+    const auto v = bcfilt_sim::verify_stream(filter(job), options);
+    ASSERT_EQ(v.drawn.size(), 3u);
+    EXPECT_EQ(v.drawn[0].identifier, 24650);
+    EXPECT_EQ(v.drawn[1].identifier, 24770);
+    ASSERT_EQ(v.tally.size(), 1u);
+    EXPECT_EQ(v.tally[0].drawn, 1);
+    EXPECT_EQ(v.tally[0].unchecked, 2);
+    EXPECT_TRUE(v.every_symbol_decoded);
+    const std::string report = bcfilt_sim::verify_report(v);
+    EXPECT_NE(report.find("1 symbol drawn, 1 decoded; 2 more drawn that no decoder here reads"),
+              std::string::npos)
+        << report;
 }
 
 } // namespace

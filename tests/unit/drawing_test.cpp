@@ -30,7 +30,7 @@ TEST_F(drawing_test, bars_and_spaces) {
 TEST_F(drawing_test, a_font_symbol_balances_and_ends_at_its_right_edge) {
     const std::string out = feed(esc + "(s6.5,19.5b6.5,19.5s24672TA\r");
     // Opening: into the host language and back, unit 600, pushes, up to the bars.
-    const std::string opening = "^/^SCPL;SYM;EXIT;" + esc + "&u600D" + esc + "&f0S" + esc + "*p0P" + esc + "&a-290V";
+    const std::string opening = "^/^SCPL;SYM 24672;EXIT;" + esc + "&u600D" + esc + "&f0S" + esc + "*p0P" + esc + "&a-290V";
     EXPECT_EQ(out.substr(0, opening.size()), opening);
     // Start, A, stop: 18 narrow and 9 wide elements plus 2 narrow gaps,
     // 20 x 6.5 + 9 x 19.5 = 305.5 units exactly.
@@ -133,7 +133,7 @@ TEST_F(drawing_test, a_symbol_that_does_not_fit_prints_its_message_and_the_text_
     const std::string out =
         feed(esc + "(s24672T" + std::string(7000, 'A') + "\r" + esc + "(s3T" + text);
     EXPECT_TRUE(has(out, "NOTE \"Data too long\""));
-    EXPECT_FALSE(has(out, "SYM;"));
+    EXPECT_FALSE(has(out, "SYM "));
     ASSERT_GT(out.size(), text.size());
     EXPECT_EQ(out.substr(out.size() - text.size() - 6), "\r" + esc + "(s3T" + text);
 }

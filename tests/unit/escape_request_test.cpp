@@ -13,7 +13,7 @@ class escape_request_test : public parser_fixture {
 
 TEST_F(escape_request_test, code_39_with_the_defaults) {
     const std::string out = feed(esc + "iT0BABC\\" + "x");
-    EXPECT_TRUE(has(out, "SYM;"));
+    EXPECT_TRUE(has(out, "SYM 24670;"));
     EXPECT_TRUE(has(out, esc + "&a+720H")) << "one inch of default extra offset";
     EXPECT_TRUE(has(out, esc + "*c9a340v0P")) << "12 mm is 34 points; narrow 8 + 1";
     EXPECT_TRUE(has(out, esc + "*c25a340v0P")) << "wide 24 + 1";
@@ -69,7 +69,7 @@ TEST_F(escape_request_test, skipped_and_overlong_data_vanish) {
     EXPECT_EQ(feed(esc + "iLBsecret\\\\still\\x"), "x") << "a doubled backslash does not end it";
     const std::string hundred(100, 'A');
     EXPECT_EQ(feed(esc + "iT0B" + hundred + "\\y"), "y");
-    EXPECT_EQ(feed(esc + "iT0B" + std::string(99, 'A') + "\\").find("SYM;") != std::string::npos, true);
+    EXPECT_EQ(feed(esc + "iT0B" + std::string(99, 'A') + "\\").find("SYM ") != std::string::npos, true);
     EXPECT_EQ(feed(esc + "iT0B?\\z"), "z") << "nothing left after the '?'";
     EXPECT_EQ(feed(esc + "iT0B**\\w"), "w") << "nothing left after the stars";
 }

@@ -37,7 +37,7 @@ class host_barcode_test : public parser_fixture {
 // = 516.67, so 517 dots; the default widths; P 3 prints the digits.
 TEST_F(host_barcode_test, ean_13_worked_example) {
     const std::string out = print("24630", "400638133393");
-    EXPECT_EQ(out, esc + "&f0S" + esc + "*p0P^/^SCPL;UNIT D;SYM;MRP 0, -517; " +
+    EXPECT_EQ(out, esc + "&f0S" + esc + "*p0P^/^SCPL;UNIT D;SYM 24630;MRP 0, -517; " +
                        "BARC 12, Y, \"400638133393\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; " +
                        "BMV 0,517; RPPL;EXIT;" + esc + "&f1S" + esc + "*p1P\r");
 }
@@ -111,7 +111,8 @@ TEST_F(host_barcode_test, postnet_has_no_move_and_no_extra_value) {
          {std::pair{"24770", "12345"}, std::pair{"4p24771", "123456789"},
           std::pair{"40v24772", "12345678901"}}) {
         const std::string out = print(fields, data);
-        EXPECT_EQ(commands(out), std::string("SCPL;UNIT D;SYM;BARC 39, N, \"") + data +
+        const std::string identifier = std::string(fields).substr(std::string(fields).size() - 5);
+        EXPECT_EQ(commands(out), "SCPL;UNIT D;SYM " + identifier + ";BARC 39, N, \"" + data +
                                      "\", 75, 75, 6, 12, 18, 24, 6, 12, 18, 24; RPPL;EXIT;")
             << fields;
     }
@@ -173,29 +174,29 @@ TEST_F(host_barcode_test, escape_requests) {
         // 3, 1, 3, ... = 58, check (1000 - 58) mod 10 = 2. 22 mm is 62 points: 517 dots.
         // The default extra offset is one inch: 720 decipoints, 580 dots.
         {"iT5B036000291452\\",
-         "SCPL;UNIT D;SYM;MRP 580, 0; "
+         "SCPL;UNIT D;SYM 24600;MRP 580, 0; "
          "BARC 0, N, \"03600029145\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; "
          "FONT 1,12;MRP 0,592; TEXT \"036000291452\";RPPL;EXIT;"},
         // EAN-13 weighs the first digit 1: 4 0 0 6 3 8 1 3 3 3 9 3 gives 89, check 1.
         {"iT5B400638133393?\\",
-         "SCPL;UNIT D;SYM;MRP 580, 0; "
+         "SCPL;UNIT D;SYM 24630;MRP 580, 0; "
          "BARC 12, N, \"400638133393\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; "
          "FONT 1,12;MRP 0,592; TEXT \"4006381333931\";RPPL;EXIT;"},
         // EAN-8: 1 2 3 4 5 6 7 weighted 3, 1, 3, ... = 60, check 0. No text asked: no line.
         {"iR0T5B12345670\\",
-         "SCPL;UNIT D;SYM;MRP 580, 0; "
+         "SCPL;UNIT D;SYM 24620;MRP 580, 0; "
          "BARC 11, N, \"1234567\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; RPPL;EXIT;"},
         // UPC-E (code 6) has text by default but no line of its own; 18 mm is 51 points,
-        // and its widths are the escape request's: narrow 8 + 1, wide 24 + 1.
+        // and it keeps the type's module widths, as EAN/UPC must.
         {"iT6B123456\\",
-         "SCPL;UNIT D;SYM;MRP 580, 0; "
-         "BARC 8, N, \"123456\", 425, 425, 9, 25, 34, 50, 9, 25, 34, 50; RPPL;EXIT;"},
+         "SCPL;UNIT D;SYM 24610;MRP 580, 0; "
+         "BARC 8, N, \"123456\", 425, 425, 8, 16, 24, 32, 8, 16, 24, 32; RPPL;EXIT;"},
         // Offsets in decipoints: 12 gives 10 - 20, a move to the left; 7200 gives 5980.
         {"iU7O0X12R0T5B12345670\\",
-         "SCPL;UNIT D;SYM;MRP -10, 0; "
+         "SCPL;UNIT D;SYM 24620;MRP -10, 0; "
          "BARC 11, N, \"1234567\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; RPPL;EXIT;"},
         {"iU7O0X5000Y300R0T5B12345670\\",
-         "SCPL;UNIT D;SYM;MRP 4146, 0; "
+         "SCPL;UNIT D;SYM 24620;MRP 4146, 0; "
          "BARC 11, N, \"1234567\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; RPPL;EXIT;"},
     };
     for (const auto& c : cases) {
