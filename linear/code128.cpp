@@ -13,8 +13,6 @@
 namespace bcfilt {
 namespace {
 
-constexpr uint32_t error_number_not_odd = 16;
-constexpr uint32_t error_number_not_even = 17;
 
 // The symbol values of the last prepared symbol, in the work arena's
 // conversion buffer.

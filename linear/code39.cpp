@@ -148,17 +148,6 @@ uint32_t keep_spaces_symbol(bool with_check) {
     return 0;
 }
 
-// Resolved values that one compatibility symbol changes for itself only.
-class resolved_scope {
-  public:
-    resolved_scope() : saved_(resolved) {}
-    ~resolved_scope() { resolved = saved_; }
-    resolved_scope(const resolved_scope&) = delete;
-    resolved_scope& operator=(const resolved_scope&) = delete;
-
-  private:
-    resolved_parameters saved_;
-};
 
 void set_two_widths(uint32_t narrow, uint32_t wide) {
     for (auto* table : {&resolved.bar_widths, &resolved.space_widths})

@@ -400,7 +400,7 @@ uint32_t check_data() {
     case 5:
     case 7:
         strip_controls();
-        return require([](uint8_t b) { return b < 128 || b <= 135; });
+        return require([](uint8_t b) { return b <= 135; });
     case 6:
         strip_controls();
         for (uint8_t& b : job_data_bytes())

@@ -41,6 +41,20 @@ struct resolved_parameters {
 
 extern resolved_parameters resolved;
 
+// Resolved values that one symbol changes for itself only (the compatibility
+// fonts' own widths and heights): restored when the scope ends, so the
+// font's later data starts from the same values.
+class resolved_scope {
+  public:
+    resolved_scope() : saved_(resolved) {}
+    ~resolved_scope() { resolved = saved_; }
+    resolved_scope(const resolved_scope&) = delete;
+    resolved_scope& operator=(const resolved_scope&) = delete;
+
+  private:
+    resolved_parameters saved_;
+};
+
 // The human-readable text of the symbol being drawn: starts as the checked
 // data; encoders change it (check digits, stars, reformatting).
 struct symbol_text {

@@ -18,6 +18,8 @@ enum error_code : int32_t {
     error_data_too_long = 13,
     error_data_too_short = 14,
     error_wrong_char = 15,
+    error_number_not_odd = 16,
+    error_number_not_even = 17,
     error_comma_expected = 18,
     error_wrong_dpid = 19,
     error_wrong_space = 20,

@@ -18,8 +18,6 @@
 namespace bcfilt {
 namespace {
 
-constexpr uint32_t error_number_not_odd = 16;
-constexpr uint32_t error_number_not_even = 17;
 
 enum class itf_scheme { none, weights_3_1, weights_4_9 };
 
@@ -37,17 +35,6 @@ constexpr std::string_view itf_11_layout = "##.###   ###.###  c";
 static_assert(itf_13_layout.size() == 19 && itf_11_layout.size() == 19);
 static_assert(itf_13_second_line.size() + 2 == 20);
 
-// Resolved values that one symbol changes for itself only.
-class resolved_scope {
-  public:
-    resolved_scope() : saved_(resolved) {}
-    ~resolved_scope() { resolved = saved_; }
-    resolved_scope(const resolved_scope&) = delete;
-    resolved_scope& operator=(const resolved_scope&) = delete;
-
-  private:
-    resolved_parameters saved_;
-};
 
 struct digit_sums {
     uint32_t odd = 0;  // 1st, 3rd, 5th ... digit from the left
