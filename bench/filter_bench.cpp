@@ -1,49 +1,227 @@
-// Filter throughput beside memcpy of the same bytes.
+// Filter throughput beside memcpy of the same bytes, for three kinds of job:
+// text-heavy PCL, raster-heavy PCL and host-language-heavy. Each job goes
+// through the real library (loaded by the simulated host) in 64 KiB buffers,
+// and through memcpy in the same buffers; after the run the ratio of the two
+// times is printed per job against the project's goals.
 #include "sim/job.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
 
 namespace {
 
-std::vector<uint8_t> text_job(size_t size) {
+constexpr size_t buffer_size = 65536;
+constexpr size_t job_size = 2 * 1024 * 1024;
+const std::string esc = "\x1b";
+
+// A fixed generator: the same jobs on every run.
+struct lcg {
+    uint32_t state;
+    uint32_t next() {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    }
+    uint32_t below(uint32_t n) { return next() % n; }
+};
+
+void append(std::vector<uint8_t>& job, const std::string& text) {
+    job.insert(job.end(), text.begin(), text.end());
+}
+
+std::string words(lcg& random, size_t length) {
+    static const char* const vocabulary[] = {
+        "invoice", "order",  "total", "amount",   "customer", "delivery", "the",  "of",
+        "and",     "price",  "item",  "quantity", "balance",  "account",  "date", "net",
+        "payment", "region", "north", "summary",  "12.50",    "4711",     "2026", "50%"};
+    std::string line;
+    while (line.size() < length) {
+        if (!line.empty()) line += ' ';
+        line += vocabulary[random.below(std::size(vocabulary))];
+    }
+    return line;
+}
+
+// Pages of text lines, each after a cursor move, with a font change now and
+// then.
+std::vector<uint8_t> text_heavy_job() {
+    lcg random{1};
     std::vector<uint8_t> job;
-    const std::string line = "Lorem ipsum dolor sit amet, consectetur adipiscing elit 12345.\r\n";
-    while (job.size() < size) job.insert(job.end(), line.begin(), line.end());
-    job.resize(size);
+    append(job, esc + "E" + esc + "&l26a0o6D" + esc + "(10U" + esc + "(s0p12h10v0s0b4099T");
+    for (int line = 0; job.size() < job_size; ++line) {
+        append(job, esc + "*p300x" + std::to_string(300 + (line % 60) * 100) + "Y");
+        if (random.below(5) == 0)
+            append(job,
+                   random.below(2) == 0 ? esc + "(s1p12v0s3b4148T" : esc + "(s0p12h10v0s0b4099T");
+        append(job, words(random, 50 + random.below(30)) + "\r\n");
+        if (line % 60 == 59) append(job, "\f");
+    }
     return job;
 }
 
-constexpr size_t buffer_size = 65536;
-
-void bm_memcpy(benchmark::State& state) {
-    const auto job = text_job(buffer_size);
-    std::vector<uint8_t> out(buffer_size);
-    for (auto _ : state) {
-        std::memcpy(out.data(), job.data(), job.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+// Mostly raster rows: ESC*b<n>W and n bytes of binary data.
+std::vector<uint8_t> raster_heavy_job() {
+    lcg random{2};
+    std::vector<uint8_t> job;
+    append(job, esc + "E" + esc + "*t300R" + esc + "*r2400s1A");
+    for (int row = 0; job.size() < job_size; ++row) {
+        const uint32_t count = 200 + random.below(400);
+        append(job, esc + (row % 3 == 0 ? "*b2m" : "*b") + std::to_string(count) + "W");
+        for (uint32_t i = 0; i < count; ++i)
+            job.push_back(static_cast<uint8_t>(random.next()));
+        if (row % 500 == 499) append(job, esc + "*rB" + esc + "*r1A");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * job.size()));
+    append(job, esc + "*rB");
+    return job;
 }
 
-void bm_filter_text(benchmark::State& state) {
-    bcfilt_sim::printer printer(BCFILT_LIBRARY_PATH);
+// Long host-language blocks of commands the plug-in passes on.
+std::vector<uint8_t> host_language_heavy_job() {
+    lcg random{3};
+    std::vector<uint8_t> job;
+    append(job, esc + "E");
+    while (job.size() < job_size) {
+        append(job, "^/^\r\nPAGE;\r\nUNIT D;\r\n");
+        for (int command = 0; command < 200; ++command) {
+            const std::string x = std::to_string(random.below(4800));
+            const std::string y = std::to_string(random.below(6600));
+            switch (random.below(6)) {
+            case 0: append(job, "MAP " + x + "," + y + ";\r\n"); break;
+            case 1: append(job, "MRP 0," + y + ";\r\n"); break;
+            case 2: append(job, "FONT " + std::to_string(random.below(3)) + ",10;\r\n"); break;
+            case 3: append(job, "BLK " + x + ",4;\r\n"); break;
+            default: append(job, "TEXT '" + words(random, 40 + random.below(40)) + "';\r\n");
+            }
+        }
+        append(job, "EXIT;\r\n");
+    }
+    return job;
+}
+
+const std::vector<uint8_t>& job_of(int kind) {
+    static const std::vector<uint8_t> jobs[] = {text_heavy_job(), raster_heavy_job(),
+                                                host_language_heavy_job()};
+    return jobs[kind];
+}
+
+// The built library, or another build of it named by BCFILT_LIBRARY (to
+// compare two builds on a busy machine).
+std::filesystem::path library() {
+    const char* configured = std::getenv("BCFILT_LIBRARY");
+    return configured != nullptr && *configured != 0 ? configured : BCFILT_LIBRARY_PATH;
+}
+
+struct job_kind {
+    const char* name;
+    double goal; // filter time / memcpy time; 0: none set
+};
+constexpr job_kind kinds[] = {
+    {"text_heavy", 8.0}, {"raster_heavy", 2.0}, {"host_language_heavy", 0}};
+
+// The process's CPU time: the development machines are shared, and time
+// spent waiting for a core is neither the filter's nor memcpy's.
+double cpu_seconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Every iteration copies the job with memcpy and then filters it, both in
+// 64 KiB buffers; the filter's time is the benchmark's time. The counters
+// hold the fastest pass of each and their ratio.
+void bm_job(benchmark::State& state) {
+    std::vector<uint8_t> job = job_of(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> copy(buffer_size);
+    bcfilt_sim::printer printer(library());
     printer.control("2;");
-    auto job = text_job(buffer_size);
+    double fastest_copy = 1e9;
+    double fastest_filter = 1e9;
+    size_t output_bytes = 0;
     for (auto _ : state) {
-        char* data = reinterpret_cast<char*>(job.data());
-        unsigned long length = job.size();
-        printer.exports().filt_exec_1(&data, &length);
-        benchmark::DoNotOptimize(data);
+        // Four copies timed together: one takes only tens of microseconds,
+        // against the clock's steps of one.
+        constexpr int copies = 4;
+        const double start = cpu_seconds();
+        for (int pass = 0; pass < copies; ++pass) {
+            for (size_t offset = 0; offset < job.size(); offset += buffer_size) {
+                std::memcpy(copy.data(), job.data() + offset,
+                            std::min(buffer_size, job.size() - offset));
+                benchmark::DoNotOptimize(copy.data());
+                benchmark::ClobberMemory();
+            }
+        }
+        const double copied = cpu_seconds();
+        fastest_copy = std::min(fastest_copy, (copied - start) / copies);
+        output_bytes = 0;
+        for (size_t offset = 0; offset < job.size(); offset += buffer_size) {
+            char* data = reinterpret_cast<char*>(job.data() + offset);
+            unsigned long length = std::min(buffer_size, job.size() - offset);
+            printer.exports().filt_exec_1(&data, &length);
+            benchmark::DoNotOptimize(data);
+            output_bytes += length;
+        }
+        const double filtered = cpu_seconds();
+        state.SetIterationTime(filtered - copied);
+        fastest_filter = std::min(fastest_filter, filtered - copied);
     }
+    if (output_bytes != job.size()) state.SkipWithError("the job did not pass unchanged");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * job.size()));
+    state.counters["memcpy_us"] = fastest_copy * 1e6;
+    state.counters["filter_us"] = fastest_filter * 1e6;
+    state.counters["ratio"] = fastest_filter / fastest_copy;
 }
 
-BENCHMARK(bm_memcpy);
-BENCHMARK(bm_filter_text);
+void job_arguments(benchmark::internal::Benchmark* b) {
+    for (int kind = 0; kind < static_cast<int>(std::size(kinds)); ++kind)
+        b->Arg(kind);
+    b->ArgName("job")->Unit(benchmark::kMicrosecond)->UseManualTime();
+}
+
+BENCHMARK(bm_job)->Apply(job_arguments);
+
+// Prints as usual and keeps each job's lowest ratio (over repetitions).
+class ratio_reporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto ratio = run.counters.find("ratio");
+            if (run.run_type != Run::RT_Iteration || run.error_occurred ||
+                ratio == run.counters.end())
+                continue;
+            const std::string name = run.run_name.str();
+            auto [entry, added] = lowest.emplace(name, ratio->second.value);
+            if (!added) entry->second = std::min(entry->second, ratio->second.value);
+        }
+    }
+    std::map<std::string, double> lowest;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nfilter time / memcpy time (64 KiB buffers):\n");
+    for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+        const auto found =
+            reporter.lowest.find("bm_job/job:" + std::to_string(kind) + "/manual_time");
+        if (found == reporter.lowest.end()) continue;
+        const double ratio = found->second;
+        const bool ok = kinds[kind].goal == 0 || ratio <= kinds[kind].goal;
+        if (kinds[kind].goal == 0)
+            std::printf("  %-20s %7.2fx\n", kinds[kind].name, ratio);
+        else
+            std::printf("  %-20s %7.2fx  (goal %.0fx: %s)\n", kinds[kind].name, ratio,
+                        kinds[kind].goal, ok ? "met" : "MISSED");
+    }
+    return 0;
+}

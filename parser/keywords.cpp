@@ -12,6 +12,7 @@
 #include "parser/parser_texts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace bcfilt {
@@ -403,6 +404,36 @@ constexpr std::array<bool, 256> pass_through_special = [] {
     return table;
 }();
 
+// Eight input bytes at a time, loaded byte-order-free through memcpy.
+constexpr uint64_t byte_ones = 0x0101010101010101ull;
+constexpr uint64_t byte_highs = 0x8080808080808080ull;
+
+// Nonzero when some byte of `word` is below `n` (n at most 128).
+constexpr uint64_t any_byte_below(uint64_t word, uint8_t n) {
+    return (word - byte_ones * n) & ~word & byte_highs;
+}
+constexpr uint64_t any_byte_equal(uint64_t word, uint8_t b) {
+    return any_byte_below(word ^ (byte_ones * b), 1);
+}
+
+// Every special byte is below 0x20, '%' or the introducer's first character,
+// so a word without those (and, in UTF-8 text, without bytes from 0x80 up)
+// is plain throughout. Words with CR or LF are looked at byte by byte.
+static_assert([] {
+    for (int b = 0; b < 256; ++b)
+        if (pass_through_special[b] && b >= 0x20 && b != '%' && b != introducer_first) return false;
+    return true;
+}());
+
+bool plain_word(const uint8_t* bytes, bool utf8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const uint64_t special = any_byte_below(word, 0x20) | any_byte_equal(word, '%') |
+                             any_byte_equal(word, introducer_first) |
+                             (utf8 ? word & byte_highs : 0);
+    return special == 0;
+}
+
 // Copies at once the run of bytes that the pass-through would copy one by
 // one; answers false when the current byte needs the byte-by-byte path.
 // (Not called in the BCFILT_BYTEWISE build.)
@@ -410,13 +441,59 @@ constexpr std::array<bool, 256> pass_through_special = [] {
     if (stream.stream_state != pass_through_bytes &&
         !(stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0))
         return false;
+    // Another escape character would be one more special byte.
+    if (stream.data_escape_char != 27) return false;
     const bool utf8 = stream.stream_state == pass_through_utf8;
+    const auto plain = [utf8](uint8_t b) {
+        return !pass_through_special[b] && !(utf8 && b >= 0x80);
+    };
     const uint8_t* input = pump.input_buffer;
-    uint32_t end = pump.input_index;
-    while (end < pump.input_length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
-        ++end;
-    if (end == pump.input_index) return false;
-    write_bytes(input + pump.input_index, end - pump.input_index);
+    const uint32_t begin = pump.input_index;
+    const uint32_t length = pump.input_length;
+    if (!plain(input[begin])) return false;
+    uint32_t end = begin + 1;
+    while (length - end >= 8 && plain_word(input + end, utf8)) end += 8;
+    while (end < length && plain(input[end])) ++end;
+    write_bytes(input + begin, end - begin);
+    pump.input_index = end - 1;
+    return true;
+}
+
+// The bytes of a command that its state only copies or drops (up to a quote,
+// ';' or the data terminator's first character), or only holds as a TEXT
+// string (up to its closing quote), taken at once; answers false when the
+// current byte needs the byte-by-byte path. (Not called in the
+// BCFILT_BYTEWISE build.)
+[[maybe_unused]] bool copy_command_run() {
+    const bool skipping =
+        cl.command_state == skip_to_end && cl.terminator_index == 0 && cl.mode != text_mode::hold;
+    const bool string = cl.command_state == text_string && cl.mode == text_mode::hold;
+    if (!skipping && !string) return false;
+    const uint8_t terminator = upper_map[cl.data_terminator[0]];
+    const auto plain = [&](uint8_t b) {
+        if (string) return b != cl.quote;
+        if (upper_map[b] == terminator) return false;
+        if (cl.in_quote) return b != cl.quote;
+        return b != '"' && b != '\'' && b != ';';
+    };
+    const uint8_t* input = pump.input_buffer;
+    const uint32_t begin = pump.input_index;
+    uint32_t end = begin;
+    while (end < pump.input_length && plain(input[end])) ++end;
+    if (end == begin) return false;
+    if (string) {
+        // Held as command_dispatch holds: a full held text goes out first.
+        for (uint32_t i = begin; i < end;) {
+            if (cl.held_length == held_text_size) write_decoded_held(0);
+            const uint32_t count = std::min(end - i, held_text_size - cl.held_length);
+            std::memcpy(held() + cl.held_length, input + i, count);
+            cl.held_length += count;
+            i += count;
+        }
+    } else if (cl.mode == text_mode::copy) {
+        write_bytes(input + begin, end - begin);
+    }
+    cl.upper_byte = upper_map[input[end - 1]];
     pump.input_index = end - 1;
     return true;
 }
@@ -479,6 +556,9 @@ void stream_watch() {
 }
 
 void command_dispatch() {
+#ifndef BCFILT_BYTEWISE
+    if (copy_command_run()) return;
+#endif
     const uint8_t b = current();
     cl.upper_byte = upper_map[b];
     switch (cl.mode) {

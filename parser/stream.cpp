@@ -293,21 +293,20 @@ void marker_body() {
     }
 }
 
-// The section ends: everything collected after the second marker, this byte
-// included, is read again from the start of the parser.
+// The section ends: everything collected after the second marker is read
+// again, then this byte from the start of the parser. The collected bytes
+// (digits and separators, which the parser's start passes to the stream
+// state anyway) go to the stream state directly: the parser's bulk paths
+// read the input buffer at the pump's position, not a replayed byte.
 void end_marker_section() {
-    uint8_t replay[sizeof(BIG_ARRAYS::marker_collection) + 1];
+    uint8_t replay[sizeof(BIG_ARRAYS::marker_collection)];
     const uint32_t count = stream.marker.collected;
     std::memcpy(replay, work_arena->marker_collection, count);
-    replay[count] = current();
     stream.marker = {};
     stream.in_marker_section = false;
     stream.stream_state = method_pass_through();
-    for (uint32_t i = 0; i <= count; ++i) {
-        pump.current_byte = replay[i];
-        pump.parser_state();
-    }
-    pump.current_byte = replay[count];
+    for (uint32_t i = 0; i < count; ++i) feed_stream(replay[i]);
+    pump.parser_state();
 }
 
 void marker_numbers() {
@@ -721,9 +720,106 @@ void copy_run(uint32_t count) {
     pump.input_index += count - 1;
 }
 
+// In a sequence the parser does not interpret, a byte from '!' up that is no
+// final only goes to the collection: takes as many such bytes from `from` on
+// as the collection and the sequence's length limit allow; answers how many.
+uint32_t generic_run(uint32_t from) {
+    const uint8_t* input = pump.input_buffer;
+    const uint32_t room = std::min(escape_collection_limit - stream.escape_length,
+                                   uint32_t{511} - stream.generic_count);
+    const uint32_t end = from + std::min(room, pump.input_length - from);
+    uint32_t i = from;
+    while (i < end && input[i] > ' ' && !is_final(input[i])) ++i;
+    const uint32_t count = i - from;
+    std::memcpy(collection() + stream.escape_length, input + from, count);
+    stream.escape_length += count;
+    stream.generic_count += count;
+    return count;
+}
+
+// Hands the bytes of an escape sequence straight to the collection, as the
+// parser's start would one by one (no other bulk path applies to them), until
+// the sequence ends, a byte could begin the command introducer or the buffer
+// ends. The pump's position follows each byte.
+bool step_escape() {
+    uint32_t i = pump.input_index;
+    if (stream.stream_state == pass_through_bytes && current() == esc)
+        begin_escape();
+    else if (stream.stream_state == collect_escape && current() != introducer_first)
+        collect_escape();
+    else
+        return false;
+    while (stream.stream_state == collect_escape) {
+        if (stream.escape_state == generic_sequence) {
+            if (const uint32_t count = generic_run(i + 1); count != 0) {
+                i += count;
+                pump.input_index = i;
+                pump.current_byte = pump.input_buffer[i];
+            }
+        }
+        if (i + 1 >= pump.input_length) break;
+        const uint8_t b = pump.input_buffer[i + 1];
+        if (b == introducer_first) break;
+        pump.input_index = ++i;
+        pump.current_byte = b;
+        collect_escape();
+    }
+    return true;
+}
+
+// Raster rows ("ESC*b<n>W", "ESC*b2m<n>W", planes "ESC*b<n>V"), most of a
+// raster image, each taken whole with its data while they follow one another
+// in this buffer. The state left is the one the escape states and the counted
+// copy would leave byte by byte.
+bool copy_raster_rows() {
+    const uint8_t* input = pump.input_buffer;
+    const uint32_t length = pump.input_length;
+    constexpr uint32_t longest_header = 32;
+    uint32_t i = pump.input_index;
+    while (stream.stream_state == pass_through_bytes && length - i > 3 && input[i] == esc &&
+           input[i + 1] == '*' && input[i + 2] == 'b') {
+        // Parameters of at most nine digits (no overflow to follow), each
+        // group ended by a lower-case letter; then the final.
+        uint32_t j = i + 3;
+        uint32_t count = 0;
+        uint32_t digits = 0;
+        for (; j < length && j - i < longest_header; ++j) {
+            const uint8_t b = input[j];
+            if (is_digit(b) && digits < 9) {
+                count = count * 10 + static_cast<uint32_t>(b - '0');
+                ++digits;
+            } else if (is_lower(b)) {
+                count = 0;
+                digits = 0;
+            } else {
+                break;
+            }
+        }
+        if (j == length || count == 0 || (input[j] != 'W' && input[j] != 'V')) break;
+        const uint32_t header = j + 1 - i;
+        const uint32_t data = std::min(count, length - (j + 1));
+        std::memcpy(collection(), input + i, header);
+        write_bytes(input + i, header + data);
+        stream.escape_length = 0;
+        stream.generic_count = 0;
+        stream.raster_flag = false;
+        stream.transparent_flag = false;
+        stream.number = {.value = count, .digits = true, .negative = false};
+        stream.escape_state = count_down;
+        stream.transfer_remaining = count - data;
+        stream.in_binary_transfer = stream.transfer_remaining != 0;
+        stream.stream_state = stream.in_binary_transfer ? raw_copy : stream.resume_state;
+        i = j + 1 + data;
+    }
+    if (i == pump.input_index) return false;
+    pump.input_index = i - 1;
+    return true;
+}
+
 } // namespace
 
 bool stream_bulk_copy() {
+    if (copy_raster_rows() || step_escape()) return true;
     uint32_t count = 0;
     if (stream.stream_state == raw_copy && stream.escape_state == count_down) {
         count = run_length([](uint8_t) { return false; }, stream.transfer_remaining);

@@ -19,3 +19,6 @@ done
 
 echo "== same output from every build"
 tools/compare-builds.sh
+
+echo "== fuzzing the filter (x86_64, bounded)"
+tools/fuzz.sh "${BCFILT_FUZZ_SECONDS:-90}"
