@@ -325,26 +325,51 @@ struct keyword_entry {
 // Commands the plug-in serves itself ("BARC", "XBAR", "XBCP" for matrix and
 // postal symbols) are passed on until this build has their encoders.
 constexpr keyword_entry keywords[] = {
-    {"ALTF", act_watched}, {"FONT", act_watched}, {"FSET", act_watched}, {"MAP", act_watched},
-    {"MRP", act_watched},  {"MZP", act_watched},  {"PAGE", act_watched}, {"EJCT", act_watched},
-    {"BARC", act_watched}, {"XBAR", act_watched}, {"XBCP", act_watched},
-    {"TEXT", act_text},    {"RTXT", act_text},    {"RTTX", act_text},    {"CTXT", act_text},
-    {"UNIT", act_unit},    {"UOM", act_uom},      {"STR", act_str},      {"RES", act_res},
-    {"SEM", act_sem},      {"SCRC", act_scrc},    {"MCRO", act_mcro},    {"ENDM", act_endm},
-    {"EXIT", act_exit},    {"GRRD", act_grrd},    {"SHNR", act_shnr},    {"HXNR", act_hxnr},
-    {"QMFT", act_qmft},    {"UPDT", act_updt},
-    {"API", act_watched},  {"BIN", act_watched},  {"CONT", act_watched}, {"CUST", act_watched},
-    {"DAM", act_watched},  {"DELM", act_watched}, {"ENG", act_watched},  {"RPF", act_watched},
-    {"SCF", act_watched},  {"SER", act_watched},  {"SETF", act_watched}, {"SFNT", act_watched},
-    {"STOP", act_watched},
+    {"ALTF", act_watched}, {"API", act_watched},  {"BARC", act_watched}, {"BIN", act_watched},
+    {"CONT", act_watched}, {"CTXT", act_text},    {"CUST", act_watched}, {"DAM", act_watched},
+    {"DELM", act_watched}, {"EJCT", act_watched}, {"ENDM", act_endm},    {"ENG", act_watched},
+    {"EXIT", act_exit},    {"FONT", act_watched}, {"FSET", act_watched}, {"GRRD", act_grrd},
+    {"HXNR", act_hxnr},    {"MAP", act_watched},  {"MCRO", act_mcro},    {"MRP", act_watched},
+    {"MZP", act_watched},  {"PAGE", act_watched}, {"QMFT", act_qmft},    {"RES", act_res},
+    {"RPF", act_watched},  {"RTTX", act_text},    {"RTXT", act_text},    {"SCF", act_watched},
+    {"SCRC", act_scrc},    {"SEM", act_sem},      {"SER", act_watched},  {"SETF", act_watched},
+    {"SFNT", act_watched}, {"SHNR", act_shnr},    {"STOP", act_watched}, {"STR", act_str},
+    {"TEXT", act_text},    {"UNIT", act_unit},    {"UOM", act_uom},      {"UPDT", act_updt},
+    {"XBAR", act_watched}, {"XBCP", act_watched},
 };
+constexpr size_t keyword_count = std::size(keywords);
+
+// Keywords by first letter: the table is sorted, so each letter owns one
+// range, found without looking at the others.
+struct letter_range {
+    uint8_t first = 0;
+    uint8_t end = 0;
+};
+constexpr auto keyword_ranges = [] {
+    std::array<letter_range, 26> ranges{};
+    for (size_t k = 0; k < keyword_count; ++k) {
+        letter_range& r = ranges[static_cast<size_t>(keywords[k].name[0] - 'A')];
+        if (r.end == 0) r.first = static_cast<uint8_t>(k);
+        r.end = static_cast<uint8_t>(k + 1);
+    }
+    return ranges;
+}();
+static_assert([] {
+    for (size_t k = 1; k < keyword_count; ++k)
+        if (!(keywords[k - 1].name < keywords[k].name)) return false;
+    return true;
+}(), "the keyword table must stay sorted");
 
 // No keyword is a prefix of another, so a keyword acts as soon as its last
 // letter arrives.
 const keyword_entry* match_keyword(bool& is_prefix) {
-    const std::string_view seen(reinterpret_cast<const char*>(cl.keyword.data()), cl.keyword_length);
     is_prefix = false;
-    for (const keyword_entry& entry : keywords) {
+    const uint8_t first = cl.keyword[0];
+    if (first < 'A' || first > 'Z') return nullptr;
+    const std::string_view seen(reinterpret_cast<const char*>(cl.keyword.data()), cl.keyword_length);
+    const letter_range range = keyword_ranges[first - 'A'];
+    for (size_t k = range.first; k < range.end; ++k) {
+        const keyword_entry& entry = keywords[k];
         if (entry.name.substr(0, seen.size()) != seen) continue;
         if (entry.name.size() == seen.size()) return &entry;
         is_prefix = true;

@@ -359,7 +359,12 @@ void marker_first() {
     // Back to the pass-through of the current text method (not only the
     // one-byte one), so a '%' in UTF-8 text does not switch the method off.
     stream.stream_state = method_pass_through();
-    stream.stream_state();
+    // The byte is read afresh from the parser's start, so that a command
+    // introducer right after a '%' is still seen.
+    if (stream.replaying == 0)
+        pump.parser_state();
+    else
+        stream.stream_state();
 }
 
 // -- PJL -----------------------------------------------------------------------
@@ -512,7 +517,9 @@ std::span<const uint8_t> escape_collection() { return {collection(), stream.esca
 void feed_stream(uint8_t byte) {
     const uint8_t saved = pump.current_byte;
     pump.current_byte = byte;
+    ++stream.replaying;
     stream.stream_state();
+    --stream.replaying;
     pump.current_byte = saved;
 }
 
@@ -585,6 +592,13 @@ void generic_sequence() {
     }
 }
 
+namespace {
+// "ESC*v<n>T" selects a pattern and carries no data.
+bool is_pattern_selection() {
+    return stream.escape_length >= 3 && collection()[1] == '*' && collection()[2] == 'v';
+}
+} // namespace
+
 void counted_transfer_check() {
     const uint8_t b = current();
     const uint32_t count = stream.number.value;
@@ -599,7 +613,7 @@ void counted_transfer_check() {
     } else if (count != 0 && (b == 'W' || (b == 'V' && stream.raster_flag) ||
                               (b == 'X' && stream.transparent_flag))) {
         start_counted_transfer(count);
-    } else if (count != 0 && b == 'T') {
+    } else if (count != 0 && b == 'T' && !is_pattern_selection()) {
         write_bytes(collection(), stream.escape_length);
         stream.escape_length = 0;
         stream.in_binary_transfer = true;

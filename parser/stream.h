@@ -71,6 +71,7 @@ struct stream_tracking {
     uint32_t symbol_set_length = 0;
     uint32_t selection_length = 0; // characters of the symbol-set selection being read
     uint8_t data_escape_char = 27; // treated as ESC by the pass-through states
+    uint32_t replaying = 0;         // inside feed_stream: the byte is not the input's
 };
 
 extern stream_tracking stream;

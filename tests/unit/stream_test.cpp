@@ -173,3 +173,25 @@ TEST_F(stream_tracking_test, long_pjl_lines_pass_in_pieces) {
 }
 
 } // namespace
+
+namespace {
+
+using stream_repairs = parser_fixture;
+
+// A pattern selection carries no data: what follows is read as PCL.
+TEST_F(stream_repairs, pattern_selection_is_not_a_transfer) {
+    const std::string out = feed(esc + "*v2T" + esc + "(s24672TABC\r");
+    EXPECT_NE(out.find("SYM 24672;"), std::string::npos);
+    EXPECT_EQ(out.substr(0, 5), esc + "*v2T");
+}
+
+// The byte that ends a '%' marker comparison can start the introducer.
+TEST_F(stream_repairs, introducer_right_after_a_percent_sign) {
+    EXPECT_EQ(feed("x%^/^HXNR 35;EXIT;y"), "x%^/^EXIT;y");
+    EXPECT_EQ(hex_escape_char, '#');
+    restart();
+    EXPECT_EQ(feed_split("5%%^/^SHNR;EXIT;", 1), "5%%^/^SHNR;EXIT;");
+    EXPECT_TRUE(status_count_flag);
+}
+
+} // namespace
