@@ -52,3 +52,20 @@ TEST(status_page, only_after_registration) {
 }
 
 } // namespace
+
+namespace {
+
+// "SHNR" in the print data makes the pages show their own count; every page
+// counts, also those printed before.
+TEST(status_page, counts_its_pages_once_asked) {
+    auto printer = started_printer();
+    printer->control("P;");
+    EXPECT_EQ(lines(*printer)[7].find("SPN"), std::string::npos);
+    printer->filter(bcfilt_sim::bytes_of("^/^SHNR;EXIT;"));
+    printer->control("P;");
+    printer->control("P;");
+    EXPECT_NE(lines(*printer)[2 * 14 + 7].find("\"SPN3/A1/E1/RS0/RSD/R0/LE0/V0/M1\""), std::string::npos)
+        << lines(*printer)[2 * 14 + 7];
+}
+
+} // namespace
