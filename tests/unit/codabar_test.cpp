@@ -17,10 +17,6 @@ const std::string char_a = "nnwwnwn", char_b = "nwnwnnw", char_1 = "nnnnwwn", ch
 
 class codabar_test : public parser_fixture {
   protected:
-    std::string print(const std::string& fields, const std::string& data) {
-        restart();
-        return feed(esc + "(s" + fields + "T" + data + "\r");
-    }
     // The encoder alone, for data the character check would not pass.
     std::string encode_only(int32_t identifier, const std::string& data, uint32_t& error) {
         restart();

@@ -25,17 +25,6 @@ values symbol_values(code128_mode mode, const std::string& data, uint32_t* error
 
 class code128_test : public parser_fixture {
   protected:
-    // One symbol requested by a barcode font, the data ended by CR.
-    std::string print(const std::string& fields, const std::string& data) {
-        restart();
-        return feed(esc + "(s" + fields + "T" + data + "\r");
-    }
-    // The data given counted ("ESC&p<n>X"): control bytes are data then.
-    std::string print_counted(const std::string& fields, const std::string& data) {
-        restart();
-        return feed(esc + "(s" + fields + "T" + esc + "&p" + std::to_string(data.size()) + "X" +
-                    data);
-    }
     // A request of `identifier` set up directly, past the parser.
     uint32_t encode(int32_t identifier, const std::string& data, bool escape_request = false) {
         output_rewind();

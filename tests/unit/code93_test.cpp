@@ -93,10 +93,6 @@ TEST(code93_values, full_ascii_conversion) {
 
 class code93_test : public parser_fixture {
   protected:
-    std::string print(const std::string& fields, const std::string& data) {
-        restart();
-        return feed(esc + "(s" + fields + "T" + data + "\r");
-    }
     static bytes prepared() {
         const auto v = code93_prepared_values();
         return {v.begin(), v.end()};

@@ -12,12 +12,6 @@ namespace {
 
 class host_barcode_test : public parser_fixture {
   protected:
-    // One symbol requested by a barcode font: the font's fields, then the
-    // data ended by CR.
-    std::string print(const std::string& fields, const std::string& data) {
-        restart();
-        return feed(esc + "(s" + fields + "T" + data + "\r");
-    }
     // The text between the introducer and the PCL pop that closes it.
     static std::string commands(const std::string& out) {
         const size_t from = out.find("^/^");

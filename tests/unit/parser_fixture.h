@@ -32,6 +32,18 @@ class parser_fixture : public module_fixture {
         bcfilt::run_filter(&buffer, &length);
         return {buffer, length};
     }
+    // One symbol requested by a barcode font in a fresh module: the font's
+    // fields (e.g. "4p24672"), then the data ended by CR.
+    std::string print(const std::string& fields, const std::string& data) {
+        restart();
+        return feed("\x1b(s" + fields + "T" + data + "\r");
+    }
+    // The same with the data given counted ("ESC&p<n>X"): control bytes and
+    // spaces are data then, not terminators.
+    std::string print_counted(const std::string& fields, const std::string& data) {
+        restart();
+        return feed("\x1b(s" + fields + "T\x1b&p" + std::to_string(data.size()) + "X" + data);
+    }
     // The data in buffers of `size` bytes; answers the concatenated output.
     std::string feed_split(const std::string& data, size_t size) {
         std::string out;

@@ -16,19 +16,6 @@ const std::map<uint32_t, char> postal_widths = {{10, 'n'}, {30, 'w'}};
 
 class two_of_five_test : public parser_fixture {
   protected:
-    // One symbol requested by a barcode font: the font's fields, then the
-    // data ended by CR.
-    std::string print(const std::string& fields, const std::string& data) {
-        restart();
-        return feed(esc + "(s" + fields + "T" + data + "\r");
-    }
-    // The same with the data given counted ("ESC&p<n>X"): spaces are data
-    // then, not terminators.
-    std::string print_counted(const std::string& fields, const std::string& data) {
-        restart();
-        return feed(esc + "(s" + fields + "T" + esc + "&p" + std::to_string(data.size()) + "X" +
-                    data);
-    }
     // A request of `identifier` with `length` digits set up directly, past
     // the parser's length rules, to reach the buffer limits.
     uint32_t encode_digits(int32_t identifier, uint32_t length, int32_t p = 0) {
