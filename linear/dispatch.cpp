@@ -224,9 +224,14 @@ uint32_t resolve_compatibility() {
     const int32_t id = job.type_identifier;
     if (!is_one_of(id, {10008, 13000, 13001, 11000, 9002, 9012})) return 0;
     job_parameter& v = param(param_v);
+    // Written like a symbol, within what this call's output can spare: SO and
+    // SI between two such fonts select one again at every byte, and the
+    // pass-through must still fit.
+    const output_mark mark = begin_bounded_output(pass_through_reserve());
     write_text("\x1b&k");
     write_unsigned(static_cast<uint32_t>(v.values[0]), v.places[0]);
     write_byte('H');
+    end_bounded_output(mark);
     job_parameter& h = param(param_h);
     h.values[0] = 100;
     h.places[0] = 0;

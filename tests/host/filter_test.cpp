@@ -83,3 +83,24 @@ TEST(split_lengths, cover_the_job_and_repeat_for_a_seed) {
 }
 
 } // namespace
+
+namespace {
+
+// SO and SI between two compatibility barcode fonts select a font again at
+// every byte, and each selection writes a pitch command: a maximal buffer of
+// them still comes back whole, with as many pitch commands as fit.
+TEST(filter, shift_bytes_that_reselect_fonts_never_crowd_out_the_data) {
+    auto printer = started_printer();
+    printer->filter(bcfilt_sim::bytes_of("\x1b(s20v9002T\x1b)s20v9002T"));
+    std::vector<uint8_t> shifts(BCF_MAX_INPUT_BUFFER);
+    for (size_t i = 0; i < shifts.size(); ++i) shifts[i] = i % 2 == 0 ? 0x0e : 0x0f;
+    const auto out = printer->filter(shifts);
+    ASSERT_LE(out.size(), BCF_OUTPUT_BUFFER_SIZE);
+    std::vector<uint8_t> kept;
+    for (const uint8_t b : out)
+        if (b == 0x0e || b == 0x0f) kept.push_back(b);
+    EXPECT_EQ(kept, shifts);
+    EXPECT_GT(out.size(), shifts.size()) << "pitch commands while they fit";
+}
+
+} // namespace
