@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace bcfilt {
 
@@ -52,6 +53,11 @@ static_assert(sizeof(BIG_ARRAYS) + 3 <= 0x200000, "the arena must fit the grante
 
 // Null until start-up succeeded.
 extern BIG_ARRAYS* work_arena;
+
+// The area encoders convert data into (one symbol at a time).
+inline std::span<uint8_t> conversion_area() {
+    return {work_arena->conversion_buffer, sizeof(BIG_ARRAYS::conversion_buffer)};
+}
 
 // The first multiple of 4 at or after `base`.
 inline uint8_t* align_arena_base(uint8_t* base) {

@@ -13,7 +13,6 @@
 namespace bcfilt {
 namespace {
 
-
 // The symbol values of the last prepared symbol, in the work arena's
 // conversion buffer.
 struct code128_work {
@@ -21,9 +20,7 @@ struct code128_work {
 };
 code128_work prepared;
 
-std::span<uint8_t> value_area() {
-    return {work_arena->conversion_buffer, sizeof(BIG_ARRAYS::conversion_buffer)};
-}
+std::span<uint8_t> value_area() { return conversion_area(); }
 
 constexpr uint8_t set_a = 1;
 constexpr uint8_t set_b = 2;

@@ -112,8 +112,9 @@ uint32_t draw_code39(std::span<const uint8_t> data, bool with_check) {
 std::span<uint8_t> job_span() { return job_data_bytes(); }
 
 uint32_t full_ascii_symbol(bool with_check) {
-    uint8_t* mapped = work_arena->conversion_buffer;
-    constexpr uint32_t room = sizeof(BIG_ARRAYS::conversion_buffer);
+    const std::span<uint8_t> area = conversion_area();
+    uint8_t* mapped = area.data();
+    const auto room = static_cast<uint32_t>(area.size());
     uint32_t length = 0;
     for (uint8_t byte : job_span()) {
         if (byte == 245) byte = '@';

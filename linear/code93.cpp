@@ -19,9 +19,7 @@ struct code93_work {
 };
 code93_work prepared;
 
-std::span<uint8_t> value_area() {
-    return {work_arena->conversion_buffer, sizeof(BIG_ARRAYS::conversion_buffer)};
-}
+std::span<uint8_t> value_area() { return conversion_area(); }
 
 constexpr std::string_view characters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 constexpr uint32_t first_shift_value = 43;
