@@ -1,11 +1,11 @@
 // The encoders the type table dispatches to.
 #pragma once
 
+#include "request/error_codes.h"
+
 #include <cstdint>
 
 namespace bcfilt {
-
-inline constexpr uint32_t error_not_supported = 40;
 
 // For types whose encoder this build does not have.
 uint32_t encode_not_supported();

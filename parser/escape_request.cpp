@@ -133,7 +133,7 @@ translation translate(uint32_t code, bool check, uint8_t* data, uint32_t& length
     case 132:
     case 133: translate_percent(data, length); return {24720};
     case 134: return {24720, expand_number_bytes(data, length)};
-    default: return {0, error_not_supported_here};
+    default: return {0, error_not_supported};
     }
 }
 
@@ -167,7 +167,7 @@ uint32_t end_of_request() {
     const auto& given = request.given;
     const uint32_t code = given[f_t] ? v[f_t] : 0;
     if (!is_accepted_code(code)) return 41;
-    if (!is_printable_code(code)) return error_not_supported_here;
+    if (!is_printable_code(code)) return error_not_supported;
     const uint32_t unit = units_per_ten_inches[v[f_u] > 7 ? 0 : v[f_u]];
     const uint32_t style = given[f_s] && (v[f_s] == 1 || v[f_s] == 3) ? v[f_s] : 0;
     if (given[f_m] && v[f_m] > 32676) return 9;
