@@ -2,9 +2,13 @@
 # that both the shared library and the unit tests use.
 file(GLOB BCFILT_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/host/*.cpp
+  ${PROJECT_SOURCE_DIR}/request/*.cpp
   ${PROJECT_SOURCE_DIR}/parser/*.cpp
+  ${PROJECT_SOURCE_DIR}/symbols/*.cpp
   ${PROJECT_SOURCE_DIR}/linear/*.cpp
-  ${PROJECT_SOURCE_DIR}/matrix/*.cpp)
+  ${PROJECT_SOURCE_DIR}/matrix/*.cpp
+  ${PROJECT_SOURCE_DIR}/postal/*.cpp
+  ${PROJECT_SOURCE_DIR}/plugin/*.cpp)
 
 add_library(bcfilt_core OBJECT ${BCFILT_SOURCES})
 target_include_directories(bcfilt_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the filter's fuzz target (fuzz/: clang, libFuzzer, ASan and UBSan)
-# and runs it for a bounded time. Fails on any finding; the input that caused
-# it is left in build/fuzz/findings/.
+# Builds the fuzz targets (fuzz/: clang, libFuzzer, ASan and UBSan) and runs
+# them for a bounded time: the filter gets half of it, the encoder targets
+# share the other half. Fails on any finding; the input that caused it is
+# left in build/fuzz/findings/<target>/.
 # Usage: tools/fuzz.sh [SECONDS] [libFuzzer options...]   (default 90 seconds)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,18 +13,48 @@ build="$root/build/fuzz"
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j "$(nproc)" > /dev/null
 
-# Seeds: the pass-through corpus cut into pieces no longer than max_len
-# (longer inputs would only be truncated), and fuzz/seeds. What the fuzzer
-# finds goes to build/fuzz/corpus and is kept for the next run.
+targets=()
+for source in "$root"/fuzz/*_fuzz.cpp; do
+  name=$(basename "$source" .cpp)
+  [ "$name" = filter_fuzz ] || targets+=("$name")
+done
+filter_seconds=$seconds
+share=0
+if [ ${#targets[@]} -gt 0 ]; then
+  filter_seconds=$(( (seconds + 1) / 2 ))
+  share=$(( (seconds - filter_seconds) / ${#targets[@]} ))
+  [ "$share" -ge 1 ] || share=1
+fi
+
+# run TARGET SECONDS MAX_LEN CORPUS...: what the fuzzer finds goes to
+# build/fuzz/corpus/TARGET and is kept for the next run.
+run() {
+  local target=$1 time=$2 max_len=$3
+  shift 3
+  mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  echo "== fuzzing $target for $time s"
+  "$build/$target" -max_total_time="$time" -max_len="$max_len" -rss_limit_mb=2048 \
+    -timeout=60 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" "$@" \
+    "$build/corpus/$target"
+}
+
+# The filter's seeds: the pass-through corpus cut into pieces no longer than
+# max_len (longer inputs would only be truncated), and fuzz/seeds.
 max_len=4096
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds" "$build/corpus" "$build/findings"
+mkdir -p "$seeds"
 for job in "$root"/tests/corpus/*.pcl; do
   split -b "$max_len" -d -a 3 "$job" "$seeds/$(basename "$job" .pcl)-"
 done
+for file in "$root"/fuzz/seeds/*; do
+  [ -f "$file" ] && cp "$file" "$seeds/"
+done
+run filter_fuzz "$filter_seconds" "$max_len" "$@" "$seeds"
 
-echo "== fuzzing the filter for $seconds s"
-"$build/filter_fuzz" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-  -timeout=60 -print_final_stats=1 -artifact_prefix="$build/findings/" "$@" \
-  "$build/corpus" "$seeds" "$root/fuzz/seeds"
+# Encoder targets: seeds in fuzz/seeds/<target>/ when there are any.
+for target in "${targets[@]}"; do
+  target_seeds=()
+  [ -d "$root/fuzz/seeds/$target" ] && target_seeds=("$root/fuzz/seeds/$target")
+  run "$target" "$share" 8192 "$@" "${target_seeds[@]}"
+done
