@@ -21,10 +21,13 @@ constexpr uint32_t parity_bars = auspost_parity_symbols * triple_bars;
 constexpr std::array<bar_state, 2> start_stop = {bar_state::ascender, bar_state::tracker};
 
 // A triple of bar states as one GF(64) symbol: 16 x first + 4 x second + third.
+constexpr uint32_t state_bits = 2;
+constexpr uint8_t state_mask = 3;
 constexpr uint8_t triple_value(int first, int second, int third) {
-    return static_cast<uint8_t>(first * 16 + second * 4 + third);
+    return static_cast<uint8_t>(first << (2 * state_bits) | second << state_bits | third);
 }
 constexpr uint8_t no_code = 0xFF;
+constexpr size_t ascii_size = 128;
 
 // N table: two bars per digit.
 constexpr std::string_view n_pairs = "00010210111220212230";
@@ -34,7 +37,7 @@ constexpr std::string_view c_digits = "222300301302310311312320321322";
 constexpr std::string_view c_lower =
     "023030031032033103113123130131132133203213223230231232233303313323330331332333";
 constexpr auto c_table = [] {
-    std::array<uint8_t, 128> table{};
+    std::array<uint8_t, ascii_size> table{};
     table.fill(no_code);
     const auto text_triple = [](std::string_view s, size_t i) {
         return triple_value(s[3 * i] - '0', s[3 * i + 1] - '0', s[3 * i + 2] - '0');
@@ -51,13 +54,15 @@ constexpr auto c_table = [] {
 }();
 
 // GF(64) with x^6 + x + 1.
+constexpr uint32_t symbol_bits = 6;
+constexpr uint32_t field_size = 1u << symbol_bits;
 constexpr uint8_t field_polynomial = 0x43;
-constexpr uint8_t field_top = 0x40;
-constexpr uint8_t symbol_mask = 0x3F;
+constexpr uint8_t field_top = field_size;
+constexpr uint8_t symbol_mask = field_size - 1;
 
 constexpr uint8_t gf64_multiply(uint8_t a, uint8_t b) {
     uint8_t product = 0;
-    for (int bit = 0; bit < 6; ++bit) {
+    for (uint32_t bit = 0; bit < symbol_bits; ++bit) {
         if (b & (1u << bit)) product ^= a;
         a = static_cast<uint8_t>(a << 1);
         if (a & field_top) a ^= field_polynomial;
@@ -84,9 +89,9 @@ static_assert(generator_has_its_roots());
 // Products of each generator coefficient with every symbol: the division
 // needs nothing else.
 constexpr auto generator_products = [] {
-    std::array<std::array<uint8_t, 64>, auspost_parity_symbols> table{};
+    std::array<std::array<uint8_t, field_size>, auspost_parity_symbols> table{};
     for (size_t j = 0; j < table.size(); ++j)
-        for (uint32_t x = 0; x < 64; ++x)
+        for (uint32_t x = 0; x < field_size; ++x)
             table[j][x] = gf64_multiply(generator[j], static_cast<uint8_t>(x));
     return table;
 }();
@@ -95,7 +100,7 @@ constexpr auto generator_products = [] {
 struct parity_register {
     std::array<uint8_t, auspost_parity_symbols> r{};
     void push(uint8_t symbol) {
-        const uint8_t feedback = (symbol ^ r[3]) & symbol_mask;
+        const uint8_t feedback = (symbol ^ r.back()) & symbol_mask;
         for (size_t j = r.size() - 1; j > 0; --j)
             r[j] = r[j - 1] ^ generator_products[j][feedback];
         r[0] = generator_products[0][feedback];
@@ -125,9 +130,9 @@ struct bar_writer {
         put_digits(n_pairs[2 * (digit - '0')], n_pairs[2 * (digit - '0') + 1]);
     }
     void put_triple(uint8_t value) {
-        put(static_cast<bar_state>(value >> 4 & 3));
-        put(static_cast<bar_state>(value >> 2 & 3));
-        put(static_cast<bar_state>(value & 3));
+        put(static_cast<bar_state>(value >> (2 * state_bits) & state_mask));
+        put(static_cast<bar_state>(value >> state_bits & state_mask));
+        put(static_cast<bar_state>(value & state_mask));
     }
     void fill_to(size_t end) {
         while (at < end)
@@ -171,7 +176,7 @@ auspost_result auspost_add_parity(std::span<bar_state> bars) {
                 value = 0;
                 break;
             }
-            value = static_cast<uint8_t>(value * 4 + state);
+            value = static_cast<uint8_t>(value << state_bits | state);
         }
         parity.push(value);
     }

@@ -14,19 +14,36 @@ constexpr uint32_t last_codeword_base = 636;
 constexpr uint32_t codeword_base = 1365;
 constexpr uint16_t frame_check_polynomial = 0xF35;
 constexpr uint16_t frame_check_initial = 0x7FF;
-constexpr uint16_t frame_check_top_bit = 0x400;
+constexpr uint32_t frame_check_top = 10; // bit index of the 11-bit register's top
+constexpr uint16_t frame_check_top_bit = 1u << frame_check_top;
 constexpr uint16_t frame_check_mask = 0x7FF;
 constexpr uint16_t first_codeword_offset = 659;  // added when frame check bit 10 is set
 constexpr uint32_t value_bits_in_first_byte = 6; // 102 = 6 + 12 x 8
+constexpr uint32_t bits_per_byte = 8;
+constexpr uint32_t decimal_base = 10;
+constexpr uint32_t second_digit_base = 5; // the identifier's second digit is 0..4
+constexpr uint8_t largest_second_digit = '4';
 
 // Routing code of 0, 5, 9 or 11 digits: the number added to it, so that
-// every length has a range of its own.
+// every length has a range of its own, and its digit groups in the text.
 struct routing_form {
     uint32_t length;
     uint32_t offset;
+    std::array<uint8_t, 3> text_groups; // 0: none
 };
-constexpr std::array<routing_form, 4> routing_forms = {
-    {{0, 0}, {5, 1}, {9, 100001}, {11, 1000100001}}};
+constexpr std::array<routing_form, 4> routing_forms = {{
+    {0, 0, {}},
+    {5, 1, {5}},
+    {9, 100001, {5, 4}},
+    {11, 1000100001, {5, 4, 2}},
+}};
+
+// Tracking code groups: barcode identifier, service type, mailer identifier
+// and serial number; mailer identifiers starting with 9 have 9 digits.
+constexpr uint32_t mailer_first_digit = 5;
+constexpr uint8_t long_mailer_mark = '9';
+constexpr std::array<uint8_t, 4> tracking_groups = {2, 3, 6, 9};
+constexpr std::array<uint8_t, 4> tracking_groups_long_mailer = {2, 3, 9, 6};
 
 constexpr uint32_t reversed_13(uint32_t value) {
     uint32_t reversed = 0;
@@ -110,8 +127,8 @@ void multiply_add(binary_value& value, uint32_t factor, uint32_t addend) {
     uint32_t carry = addend;
     for (size_t i = value.size(); i-- > 0;) {
         const uint32_t t = value[i] * factor + carry;
-        value[i] = static_cast<uint8_t>(t & 0xFF);
-        carry = t >> 8;
+        value[i] = static_cast<uint8_t>(t);
+        carry = t >> bits_per_byte;
     }
 }
 
@@ -119,7 +136,7 @@ void multiply_add(binary_value& value, uint32_t factor, uint32_t addend) {
 uint32_t divide(binary_value& value, uint32_t divisor) {
     uint32_t remainder = 0;
     for (uint8_t& byte : value) {
-        const uint32_t t = (remainder << 8) | byte;
+        const uint32_t t = (remainder << bits_per_byte) | byte;
         byte = static_cast<uint8_t>(t / divisor);
         remainder = t % divisor;
     }
@@ -129,9 +146,9 @@ uint32_t divide(binary_value& value, uint32_t divisor) {
 uint16_t frame_check_sequence(const binary_value& value) {
     uint16_t fcs = frame_check_initial;
     for (size_t i = 0; i < value.size(); ++i) {
-        const uint32_t bits = i == 0 ? value_bits_in_first_byte : 8;
-        // Align the byte's first used bit with the register's top bit (bit 10).
-        uint16_t data = static_cast<uint16_t>(value[i] << (i == 0 ? 5 : 3));
+        const uint32_t bits = i == 0 ? value_bits_in_first_byte : bits_per_byte;
+        // The byte's first used bit goes under the register's top bit.
+        uint16_t data = static_cast<uint16_t>(value[i] << (frame_check_top - (bits - 1)));
         for (uint32_t bit = 0; bit < bits; ++bit) {
             const bool feedback = ((fcs ^ data) & frame_check_top_bit) != 0;
             fcs = static_cast<uint16_t>(fcs << 1);
@@ -141,6 +158,12 @@ uint16_t frame_check_sequence(const binary_value& value) {
         }
     }
     return fcs;
+}
+
+const routing_form* routing_form_of(size_t data_length) {
+    for (const routing_form& f : routing_forms)
+        if (data_length == imail_tracking_length + f.length) return &f;
+    return nullptr;
 }
 
 bool is_digit(uint8_t b) {
@@ -158,22 +181,21 @@ postal_status imail_compute(std::span<const uint8_t> digits, imail_values& value
         if (!is_digit(b)) return {error_wrong_char, b};
     // The length is checked after the identifier, but the identifier's digit
     // must exist before it is looked at.
-    if (digits.size() >= 2 && digits[1] > '4') return {error_wrong_ident, digits[1]};
-    const routing_form* form = nullptr;
-    for (const routing_form& f : routing_forms)
-        if (digits.size() == imail_tracking_length + f.length) form = &f;
+    if (digits.size() >= 2 && digits[1] > largest_second_digit)
+        return {error_wrong_ident, digits[1]};
+    const routing_form* form = routing_form_of(digits.size());
     if (form == nullptr) return {error_wrong_routing_code, 0};
 
     const auto tracking = digits.first(imail_tracking_length);
     const auto routing = digits.subspan(imail_tracking_length);
     binary_value& value = values.binary;
     for (const uint8_t b : routing)
-        multiply_add(value, 10, digit(b));
+        multiply_add(value, decimal_base, digit(b));
     multiply_add(value, 1, form->offset);
-    multiply_add(value, 10, digit(tracking[0]));
-    multiply_add(value, 5, digit(tracking[1]));
+    multiply_add(value, decimal_base, digit(tracking[0]));
+    multiply_add(value, second_digit_base, digit(tracking[1]));
     for (const uint8_t b : tracking.subspan(2))
-        multiply_add(value, 10, digit(b));
+        multiply_add(value, decimal_base, digit(b));
 
     values.frame_check = frame_check_sequence(value);
 
@@ -184,7 +206,7 @@ postal_status imail_compute(std::span<const uint8_t> digits, imail_values& value
     for (size_t i = imail_codeword_count - 1; i-- > 1;)
         codewords[i] = static_cast<uint16_t>(divide(quotient, codeword_base));
     // The largest value digits give leaves 658 here, in the last two bytes.
-    codewords[0] = static_cast<uint16_t>((quotient[imail_value_bytes - 2] << 8) |
+    codewords[0] = static_cast<uint16_t>((quotient[imail_value_bytes - 2] << bits_per_byte) |
                                          quotient[imail_value_bytes - 1]);
     codewords[imail_codeword_count - 1] =
         static_cast<uint16_t>(codewords[imail_codeword_count - 1] * 2);
@@ -219,38 +241,21 @@ postal_status imail_encode(std::span<const uint8_t> digits,
 }
 
 imail_text imail_human_text(std::span<const uint8_t> digits) {
-    constexpr uint32_t mailer_first_digit = 5;
-    constexpr uint8_t long_mailer_mark = '9';
     imail_text text;
-    std::array<uint8_t, 7> groups{};
-    uint32_t group_count = 0;
-    const auto add_groups = [&](std::initializer_list<uint8_t> sizes) {
-        for (const uint8_t size : sizes)
-            groups[group_count++] = size;
-    };
-    switch (digits.size()) {
-    case 20:
-    case 25:
-    case 29:
-    case 31: break;
-    default: return text;
-    }
-    if (digits[mailer_first_digit] == long_mailer_mark)
-        add_groups({2, 3, 9, 6});
-    else
-        add_groups({2, 3, 6, 9});
-    switch (digits.size()) {
-    case 25: add_groups({5}); break;
-    case 29: add_groups({5, 4}); break;
-    case 31: add_groups({5, 4, 2}); break;
-    default: break;
-    }
+    const routing_form* form = routing_form_of(digits.size());
+    if (form == nullptr) return text;
     size_t next = 0;
-    for (uint32_t g = 0; g < group_count; ++g) {
-        if (g > 0) text.chars[text.length++] = ' ';
-        for (uint32_t k = 0; k < groups[g]; ++k)
+    const auto add_group = [&](uint8_t size) {
+        if (size == 0) return;
+        if (text.length > 0) text.chars[text.length++] = ' ';
+        for (uint32_t k = 0; k < size; ++k)
             text.chars[text.length++] = static_cast<char>(digits[next++]);
-    }
+    };
+    const bool long_mailer = digits[mailer_first_digit] == long_mailer_mark;
+    for (const uint8_t size : long_mailer ? tracking_groups_long_mailer : tracking_groups)
+        add_group(size);
+    for (const uint8_t size : form->text_groups)
+        add_group(size);
     return text;
 }
 
