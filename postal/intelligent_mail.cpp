@@ -1,5 +1,6 @@
 #include "postal/intelligent_mail.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace bcfilt {
@@ -121,8 +122,15 @@ static_assert(each_bit_once());
 
 using binary_value = std::array<uint8_t, imail_value_bytes>;
 
+bool is_digit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+uint32_t digit(uint8_t b) {
+    return b - uint32_t{'0'};
+}
+
 // value = value x factor + addend, byte by byte from the low end. With
-// factor <= 10 and addend < 2^31 no step exceeds 32 bits.
+// factor <= 10^7 and addend < 2^31 no step exceeds 32 bits.
 void multiply_add(binary_value& value, uint32_t factor, uint32_t addend) {
     uint32_t carry = addend;
     for (size_t i = value.size(); i-- > 0;) {
@@ -132,8 +140,26 @@ void multiply_add(binary_value& value, uint32_t factor, uint32_t addend) {
     }
 }
 
-// value = value / divisor; answers the remainder (divisor < 2^23).
-uint32_t divide(binary_value& value, uint32_t divisor) {
+// value = value x 10^n + the n digits, up to six digits a step.
+void add_digits(binary_value& value, std::span<const uint8_t> digits) {
+    constexpr size_t digits_per_step = 6;
+    while (!digits.empty()) {
+        const auto step = digits.first(std::min(digits.size(), digits_per_step));
+        uint32_t factor = 1;
+        uint32_t number = 0;
+        for (const uint8_t b : step) {
+            factor *= decimal_base;
+            number = number * decimal_base + digit(b);
+        }
+        multiply_add(value, factor, number);
+        digits = digits.subspan(step.size());
+    }
+}
+
+// value = value / divisor; answers the remainder. The divisor is a constant
+// so that the compiler divides by multiplying.
+template <uint32_t divisor> uint32_t divide(binary_value& value) {
+    static_assert(divisor < (1u << (32 - bits_per_byte)));
     uint32_t remainder = 0;
     for (uint8_t& byte : value) {
         const uint32_t t = (remainder << bits_per_byte) | byte;
@@ -143,20 +169,35 @@ uint32_t divide(binary_value& value, uint32_t divisor) {
     return remainder;
 }
 
-uint16_t frame_check_sequence(const binary_value& value) {
-    uint16_t fcs = frame_check_initial;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const uint32_t bits = i == 0 ? value_bits_in_first_byte : bits_per_byte;
-        // The byte's first used bit goes under the register's top bit.
-        uint16_t data = static_cast<uint16_t>(value[i] << (frame_check_top - (bits - 1)));
-        for (uint32_t bit = 0; bit < bits; ++bit) {
-            const bool feedback = ((fcs ^ data) & frame_check_top_bit) != 0;
-            fcs = static_cast<uint16_t>(fcs << 1);
-            if (feedback) fcs ^= frame_check_polynomial;
-            fcs &= frame_check_mask;
-            data = static_cast<uint16_t>(data << 1);
-        }
+// One register step per bit, most significant first.
+constexpr uint16_t frame_check_bits(uint16_t fcs, uint32_t byte, uint32_t bits) {
+    // The byte's first bit goes under the register's top bit.
+    uint32_t data = byte << (frame_check_top - (bits - 1));
+    for (uint32_t bit = 0; bit < bits; ++bit) {
+        const bool feedback = ((fcs ^ data) & frame_check_top_bit) != 0;
+        fcs = static_cast<uint16_t>(fcs << 1);
+        if (feedback) fcs ^= frame_check_polynomial;
+        fcs &= frame_check_mask;
+        data <<= 1;
     }
+    return fcs;
+}
+
+// The register's change for each whole byte.
+constexpr auto frame_check_table = [] {
+    std::array<uint16_t, 1u << bits_per_byte> table{};
+    for (uint32_t b = 0; b < table.size(); ++b)
+        table[b] = frame_check_bits(0, b, bits_per_byte);
+    return table;
+}();
+
+uint16_t frame_check_sequence(const binary_value& value) {
+    constexpr uint32_t top_byte_shift = frame_check_top + 1 - bits_per_byte;
+    uint16_t fcs = frame_check_bits(frame_check_initial, value[0], value_bits_in_first_byte);
+    for (size_t i = 1; i < value.size(); ++i)
+        fcs = static_cast<uint16_t>(
+            ((fcs << bits_per_byte) & frame_check_mask) ^
+            frame_check_table[static_cast<uint8_t>((fcs >> top_byte_shift) ^ value[i])]);
     return fcs;
 }
 
@@ -164,13 +205,6 @@ const routing_form* routing_form_of(size_t data_length) {
     for (const routing_form& f : routing_forms)
         if (data_length == imail_tracking_length + f.length) return &f;
     return nullptr;
-}
-
-bool is_digit(uint8_t b) {
-    return b >= '0' && b <= '9';
-}
-uint32_t digit(uint8_t b) {
-    return b - uint32_t{'0'};
 }
 
 } // namespace
@@ -189,22 +223,20 @@ postal_status imail_compute(std::span<const uint8_t> digits, imail_values& value
     const auto tracking = digits.first(imail_tracking_length);
     const auto routing = digits.subspan(imail_tracking_length);
     binary_value& value = values.binary;
-    for (const uint8_t b : routing)
-        multiply_add(value, decimal_base, digit(b));
+    add_digits(value, routing);
     multiply_add(value, 1, form->offset);
     multiply_add(value, decimal_base, digit(tracking[0]));
     multiply_add(value, second_digit_base, digit(tracking[1]));
-    for (const uint8_t b : tracking.subspan(2))
-        multiply_add(value, decimal_base, digit(b));
+    add_digits(value, tracking.subspan(2));
 
     values.frame_check = frame_check_sequence(value);
 
     binary_value quotient = value;
     auto& codewords = values.codewords;
     codewords[imail_codeword_count - 1] =
-        static_cast<uint16_t>(divide(quotient, last_codeword_base));
+        static_cast<uint16_t>(divide<last_codeword_base>(quotient));
     for (size_t i = imail_codeword_count - 1; i-- > 1;)
-        codewords[i] = static_cast<uint16_t>(divide(quotient, codeword_base));
+        codewords[i] = static_cast<uint16_t>(divide<codeword_base>(quotient));
     // The largest value digits give leaves 658 here, in the last two bytes.
     codewords[0] = static_cast<uint16_t>((quotient[imail_value_bytes - 2] << bits_per_byte) |
                                          quotient[imail_value_bytes - 1]);
