@@ -16,6 +16,7 @@ inline constexpr uint32_t auspost_identifier_length = 8;
 inline constexpr uint32_t auspost_customer_limit = 100; // bytes of customer information kept
 inline constexpr uint32_t auspost_parity_symbols = 4;
 
+// Format control codes 11, 59, 62 and 45.
 enum class auspost_format : uint8_t { standard, customer_2, customer_3, reply_paid };
 
 // Table numbers of the customer information, as parameter P gives them.
@@ -89,7 +90,9 @@ struct auspost_request {
 // table. 11 and 45: exactly 8 bytes (error_data_too_short, _too_long). 59 and
 // 62: 8 bytes, then the information, after a "," when there is one; too much
 // information for the table gives error_data_too_long, a table other than C
-// or N error_encoding_choice.
+// or N error_encoding_choice. The information is read in place; its whole
+// length is checked before it is cut to auspost_customer_limit bytes, so the
+// cut never makes refused data fit.
 postal_status auspost_prepare(auspost_format format, std::span<const uint8_t> data, uint32_t table,
                               auspost_request& request);
 
