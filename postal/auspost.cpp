@@ -110,6 +110,11 @@ struct parity_register {
 bool is_digit(uint8_t b) {
     return b >= '0' && b <= '9';
 }
+bool all_digits(std::span<const uint8_t> text) {
+    for (const uint8_t b : text)
+        if (!is_digit(b)) return false;
+    return true;
+}
 bool is_letter(uint8_t b) {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
@@ -195,8 +200,7 @@ auspost_encoded auspost_encode(std::span<const uint8_t> format_code,
     const bool numeric = table == auspost_table_n;
     if (layout->field_bars > 0 && !numeric && table != auspost_table_c)
         return {auspost_result::bad_format, 0};
-    if (identifier.size() != auspost_identifier_length ||
-        !std::all_of(identifier.begin(), identifier.end(), is_digit))
+    if (identifier.size() != auspost_identifier_length || !all_digits(identifier))
         return {auspost_result::bad_identifier, 0};
 
     const auto symbol = std::span<bar_state>(bars).first(layout->bars);
@@ -261,7 +265,7 @@ uint32_t auspost_choose_table(auspost_format format, std::span<const uint8_t> cu
     const auspost_layout* layout = auspost_layout_of(format);
     if (layout == nullptr || layout->field_bars == 0 || customer.empty()) return auspost_table_c;
     const auto window = customer.first(std::min<size_t>(customer.size(), layout->most_n));
-    return std::all_of(window.begin(), window.end(), is_digit) ? auspost_table_n : auspost_table_c;
+    return all_digits(window) ? auspost_table_n : auspost_table_c;
 }
 
 postal_status auspost_prepare(auspost_format format, std::span<const uint8_t> data, uint32_t table,
