@@ -1,9 +1,11 @@
 #include "matrix/module_printer.h"
 
+#include "host/number_format.h"
 #include "host/output.h"
 #include "matrix/matrix_texts.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace bcfilt {
 
@@ -122,26 +124,56 @@ bool write_block_font(const module_print_plan& plan) {
     return output_has_room();
 }
 
-// One text line for two module rows; `lower` is empty under an odd last row.
-void write_text_line(std::span<const uint8_t> upper, std::span<const uint8_t> lower,
-                     uint32_t module_height) {
-    write_text(matrix_text::text);
-    write_byte('"');
-    for (size_t column = 0; column < upper.size(); column += 2) {
-        const bool has_right = column + 1 < upper.size();
-        uint32_t v = is_dark(upper[column]) ? top_left : 0;
-        if (has_right && is_dark(upper[column + 1])) v |= top_right;
-        if (!lower.empty()) {
-            if (is_dark(lower[column])) v |= bottom_left;
-            if (has_right && is_dark(lower[column + 1])) v |= bottom_right;
-        }
-        write_byte(static_cast<uint8_t>(block_font_first_code + v));
+// The block codes of two module rows, written straight into the output;
+// `lower` is empty under an odd last row. Cut off (and flagged) at the limit.
+void write_block_codes(std::span<const uint8_t> upper, std::span<const uint8_t> lower) {
+    const size_t codes = (upper.size() + 1) / 2;
+    const size_t count = std::min(codes, static_cast<size_t>(output.limit - output.cursor));
+    const std::span<uint8_t> line(output.cursor, count);
+    const size_t pairs = std::min(upper.size() / 2, count);
+    if (lower.empty()) {
+        for (size_t i = 0; i < pairs; ++i)
+            line[i] = static_cast<uint8_t>(block_font_first_code + (upper[2 * i] & 1u) * top_left +
+                                           (upper[2 * i + 1] & 1u) * top_right);
+    } else {
+        for (size_t i = 0; i < pairs; ++i)
+            line[i] = static_cast<uint8_t>(block_font_first_code + (upper[2 * i] & 1u) * top_left +
+                                           (upper[2 * i + 1] & 1u) * top_right +
+                                           (lower[2 * i] & 1u) * bottom_left +
+                                           (lower[2 * i + 1] & 1u) * bottom_right);
     }
-    write_text("\";");
-    write_text(matrix_text::move_down);
-    write_unsigned(2 * module_height, 0);
-    write_byte(';');
+    if (count > pairs) { // the odd last column, left halves only
+        const uint32_t v = (upper.back() & 1u) * top_left +
+                           (lower.empty() ? 0 : (lower.back() & 1u) * bottom_left);
+        line[pairs] = static_cast<uint8_t>(block_font_first_code + v);
+    }
+    output.cursor += count;
+    if (count < codes) output.overflowed = true;
 }
+
+// What stands between the codes of two text lines: '"', ';', the move down
+// by two module rows and the next text command with its '"'. Formatted once
+// per symbol; the last line ends before the text command.
+struct line_joint {
+    std::array<uint8_t, 32> text{};
+    uint32_t length = 0;      // the whole joint
+    uint32_t last_length = 0; // after the last line
+
+    void append(std::string_view part) {
+        for (const char c : part)
+            text[length++] = static_cast<uint8_t>(c);
+    }
+    explicit line_joint(uint32_t module_height) {
+        append("\";");
+        append(matrix_text::move_down);
+        const formatted_number step = format_integer(2 * module_height);
+        append({step.text, step.length});
+        append(";");
+        last_length = length;
+        append(matrix_text::text);
+        append("\"");
+    }
+};
 
 } // namespace
 
@@ -203,12 +235,17 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_unsigned(size_hundredths_per_dot * 2 * plan.module_height, size_places);
     write_text(matrix_text::select_end);
 
+    const line_joint joint(plan.module_height);
+    write_text(matrix_text::text);
+    write_byte('"');
     for (uint32_t row = 0; row < height; row += 2) {
         if (!output_has_room()) return error_none;
         const auto upper = modules.subspan(size_t{row} * width, width);
+        const bool last = row + 2 >= height;
         const auto lower = row + 1 < height ? modules.subspan(size_t{row + 1} * width, width)
                                             : std::span<uint8_t>();
-        write_text_line(upper, lower, plan.module_height);
+        write_block_codes(upper, lower);
+        write_bytes(joint.text.data(), last ? joint.last_length : joint.length);
     }
 
     // The whole width: the cursor ends at the symbol's right edge. Below the
