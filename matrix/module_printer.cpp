@@ -39,10 +39,6 @@ constexpr uint8_t group_character(uint32_t group) {
     return group == 63 ? uint8_t{'/'} : static_cast<uint8_t>(64 + group);
 }
 
-constexpr bool is_dark(uint8_t module) {
-    return (module & 1u) != 0;
-}
-
 // False once the output is full: the symbol cannot be completed, and there
 // is always more of it to come where this is asked.
 bool output_has_room() {
