@@ -1,5 +1,9 @@
 #include "sim/verify.h"
 
+#include "sim/scan/postal_decode.h"
+
+#include <zint.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +33,14 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string row(int page, const std::string& what, double x, double y, const std::string& text) {
+std::string row_head(int page, const std::string& what, double x, double y) {
     char head[64];
     std::snprintf(head, sizeof head, "%4d  %-16s %7.3f %7.3f  ", page + 1, what.c_str(), x, y);
-    return head + quoted(text) + "\n";
+    return head;
+}
+
+std::string row(int page, const std::string& what, double x, double y, const std::string& text) {
+    return row_head(page, what, x, y) + quoted(text) + "\n";
 }
 
 // The scanner reports a symbol crossed by a text line or a frame as one
@@ -61,6 +69,208 @@ void merge_pieces(std::vector<found_symbol>& found, int dpi) {
     }
 }
 
+// -- Postal symbols: the bar reader, the decoders and libzint ---------------------------
+
+enum class postal_family { intelligent_mail, australia_post, rm4scc, postnet };
+
+struct postal_type {
+    int identifier;
+    postal_family family;
+    std::string_view fcc; // Australia Post: the format control code the type draws
+    size_t bars;          // the bars the plug-in draws
+};
+
+constexpr postal_type postal_types[] = {
+    {24770, postal_family::postnet, "", 32},
+    {24771, postal_family::postnet, "", 52},
+    {24772, postal_family::postnet, "", 62},
+    {24780, postal_family::rm4scc, "", 30},
+    {24785, postal_family::australia_post, "11", 37},
+    {24786, postal_family::australia_post, "59", 52},
+    {24787, postal_family::australia_post, "62", 67},
+    {24788, postal_family::australia_post, "45", 37},
+    {24790, postal_family::intelligent_mail, "", 65},
+};
+
+const postal_type* postal_type_of(int identifier) {
+    for (const postal_type& type : postal_types)
+        if (type.identifier == identifier) return &type;
+    return nullptr;
+}
+
+std::string format_of(postal_family family) {
+    switch (family) {
+    case postal_family::intelligent_mail: return "IntelligentMail";
+    case postal_family::australia_post: return "AustraliaPost";
+    case postal_family::rm4scc: return "RM4SCC";
+    case postal_family::postnet: return "POSTNET";
+    }
+    return "";
+}
+
+// A mark and the postal symbol found for it are paired when the symbol's
+// box lies this close to the mark's cursor (the plug-in draws its bars from
+// the cursor: the foot of the first bar, the foot of the last (RM4SCC), or
+// the top of the first inside a host-language command).
+constexpr double postal_near_inch = 0.5;
+
+double distance_inch(const symbol_mark& mark, const postal_symbol& symbol, double dpi) {
+    const double dx =
+        std::max({symbol.left / dpi - mark.x_inch, 0.0, mark.x_inch - symbol.right / dpi});
+    const double dy =
+        std::max({symbol.top / dpi - mark.y_inch, 0.0, mark.y_inch - symbol.bottom / dpi});
+    return std::max(dx, dy);
+}
+
+struct postal_outcome {
+    bool passed = false;
+    std::string text, note, why;
+};
+
+// Compares the bars with libzint's for `zint_data`; the note names the data
+// given to libzint when it is not the text's.
+void compare_with_libzint(postal_outcome& outcome, const postal_symbol& symbol, int symbology,
+                          const std::string& zint_data, bool name_the_data) {
+    const std::optional<bool> same = zint_postal_bars_equal(symbology, zint_data, symbol.bars);
+    if (!same) {
+        outcome.why = "libzint refuses " + quoted(zint_data);
+    } else if (!*same) {
+        outcome.why = "the bars are not libzint's for " + quoted(zint_data);
+    } else {
+        outcome.note += "bars as libzint's";
+        if (name_the_data) outcome.note += " for " + quoted(zint_data);
+        outcome.passed = true;
+    }
+}
+
+postal_outcome check_postal(const postal_type& type, const postal_symbol& symbol) {
+    postal_outcome outcome;
+    switch (type.family) {
+    case postal_family::intelligent_mail: {
+        const imail_reading r = decode_intelligent_mail(symbol.bars);
+        if (!r.ok) return {false, "", "", "not decoded: " + r.why};
+        outcome.text = r.data();
+        compare_with_libzint(outcome, symbol, BARCODE_USPS_IMAIL, r.data(), false);
+        break;
+    }
+    case postal_family::australia_post: {
+        const auspost_reading r = decode_australia_post(symbol.bars);
+        if (!r.ok) return {false, "", "", "not decoded: " + r.why};
+        if (r.fcc != type.fcc)
+            return {false, "", "",
+                    "format control code " + r.fcc + " where type " +
+                        std::to_string(type.identifier) + " draws " + std::string(type.fcc)};
+        outcome.text = r.data();
+        outcome.note = "FCC " + r.fcc;
+        const std::string info = r.n_info ? *r.n_info : r.c_info.value_or("");
+        // Which table the information reads in (no information: none).
+        if (!info.empty()) {
+            if (r.n_info && r.c_info)
+                outcome.note += ", N table (C table: " + quoted(*r.c_info) + ")";
+            else
+                outcome.note += r.n_info ? ", N table" : ", C table";
+        }
+        outcome.note += "; ";
+        const int symbology = r.fcc == "45"   ? BARCODE_AUSREPLY
+                              : r.fcc == "87" ? BARCODE_AUSROUTE
+                              : r.fcc == "92" ? BARCODE_AUSREDIRECT
+                                              : BARCODE_AUSPOST;
+        // libzint takes the table from the data's length: a field it would
+        // not fill is given as the C characters of its triples (the filler
+        // as "z"), which draw the same bars.
+        compare_with_libzint(outcome, symbol, symbology, r.dpid + r.zint_info, r.zint_info != info);
+        break;
+    }
+    case postal_family::rm4scc: {
+        const rm4scc_reading r = decode_rm4scc(symbol.bars);
+        if (!r.ok) return {false, "", "", "not decoded: " + r.why};
+        outcome.text = r.characters;
+        outcome.note = std::string("check ") + r.check + "; ";
+        compare_with_libzint(outcome, symbol, BARCODE_RM4SCC, r.characters, false);
+        break;
+    }
+    case postal_family::postnet: {
+        const postnet_reading r = decode_postnet(symbol.bars);
+        if (!r.ok) return {false, "", "", "not decoded: " + r.why};
+        outcome.text = r.digits;
+        outcome.note = std::string("check ") + r.check + "; ";
+        compare_with_libzint(outcome, symbol, BARCODE_POSTNET, r.digits, false);
+        break;
+    }
+    }
+    return outcome;
+}
+
+// Finds the postal symbols announced on page `index` among the bars the
+// reader finds there, nearest first, and checks each.
+void verify_postal_symbols(verify_result& result, size_t index) {
+    std::vector<size_t> marks;
+    for (size_t m = 0; m < result.drawn.size(); ++m)
+        if (result.drawn[m].page == int(index) && postal_type_of(result.drawn[m].identifier))
+            marks.push_back(m);
+    if (marks.empty()) return;
+    const page_image& page = result.pages[index];
+    const double dpi = page.dpi;
+    const std::vector<postal_symbol> symbols = find_postal_symbols(page);
+
+    // Every near pair of a mark and bars of its kind, a symbol of the bar
+    // count the type draws before any other.
+    struct pairing {
+        double miss;
+        size_t mark, symbol;
+    };
+    std::vector<pairing> pairs;
+    for (size_t m = 0; m < marks.size(); ++m) {
+        const symbol_mark& mark = result.drawn[marks[m]];
+        const postal_type& type = *postal_type_of(mark.identifier);
+        for (size_t s = 0; s < symbols.size(); ++s) {
+            if (symbols[s].four_state == (type.family == postal_family::postnet)) continue;
+            const double distance = distance_inch(mark, symbols[s], dpi);
+            if (distance > postal_near_inch) continue;
+            pairs.push_back({distance + (symbols[s].bars.size() == type.bars ? 0 : 10), m, s});
+        }
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const pairing& a, const pairing& b) { return a.miss < b.miss; });
+    std::vector<int> symbol_of(marks.size(), -1);
+    std::vector<bool> taken(symbols.size(), false);
+    for (const pairing& p : pairs) {
+        if (symbol_of[p.mark] >= 0 || taken[p.symbol]) continue;
+        symbol_of[p.mark] = int(p.symbol);
+        taken[p.symbol] = true;
+    }
+
+    for (size_t m = 0; m < marks.size(); ++m) {
+        const symbol_mark& mark = result.drawn[marks[m]];
+        const postal_type& type = *postal_type_of(mark.identifier);
+        if (symbol_of[m] < 0) {
+            result.unread.push_back({int(index), mark.identifier, format_of(type.family),
+                                     mark.x_inch, mark.y_inch,
+                                     "no postal bars found where it was drawn", std::nullopt});
+            continue;
+        }
+        const postal_symbol& symbol = symbols[size_t(symbol_of[m])];
+        const postal_outcome outcome = check_postal(type, symbol);
+        if (!outcome.passed) {
+            result.unread.push_back({int(index), mark.identifier, format_of(type.family),
+                                     symbol.left / dpi, symbol.top / dpi, outcome.why, symbol});
+            continue;
+        }
+        decoded_symbol decoded;
+        decoded.page = int(index);
+        decoded.format = format_of(type.family);
+        decoded.text = outcome.text;
+        decoded.note = outcome.note;
+        decoded.left_inch = symbol.left / dpi;
+        decoded.top_inch = symbol.top / dpi;
+        decoded.right_inch = symbol.right / dpi;
+        decoded.bottom_inch = symbol.bottom / dpi;
+        decoded.postal = symbol;
+        ++result.tally[index].decoded;
+        result.found.push_back(std::move(decoded));
+    }
+}
+
 } // namespace
 
 bool decodable_here(int identifier) {
@@ -68,7 +278,6 @@ bool decodable_here(int identifier) {
     case 9002: case 11000:                                 // raw symbol values
     case 24650: case 24651: case 24660: case 24661:        // Industrial, Matrix 2 of 5
     case 24760: case 24761: case 24762: case 24763:        // MSI Plessey, Code 11
-    case 24770: case 24771: case 24772:                    // POSTNET
         return false;
     default: return true;
     }
@@ -102,6 +311,7 @@ verify_result verify_stream(std::span<const uint8_t> filtered_stream,
         const double dpi = result.pages[i].dpi;
         std::vector<found_symbol> found = scan_page(result.pages[i], options.scan);
         merge_pieces(found, result.pages[i].dpi);
+        const size_t page_begin = result.found.size();
         for (found_symbol& symbol : found) {
             symbol.page = static_cast<int>(i) + 1;
             decoded_symbol decoded;
@@ -116,8 +326,18 @@ verify_result verify_stream(std::span<const uint8_t> filtered_stream,
             ++result.tally[i].decoded;
             result.found.push_back(std::move(decoded));
         }
+        // The postal symbols among the scanner's, top to bottom.
+        const size_t scanned_end = result.found.size();
+        verify_postal_symbols(result, i);
+        if (result.found.size() > scanned_end)
+            std::stable_sort(result.found.begin() + std::ptrdiff_t(page_begin), result.found.end(),
+                             [](const decoded_symbol& a, const decoded_symbol& b) {
+                                 return std::tie(a.top_inch, a.left_inch) <
+                                        std::tie(b.top_inch, b.left_inch);
+                             });
     }
     result.every_symbol_decoded =
+        result.unread.empty() &&
         std::all_of(result.tally.begin(), result.tally.end(),
                     [](const page_tally& page) { return page.decoded >= page.drawn; });
     return result;
@@ -141,8 +361,16 @@ std::string verify_report(const verify_result& result) {
                                           : "  full ASCII " + quoted(*full_ascii);
             text += "\n";
         }
+        if (!s.note.empty()) {
+            text.pop_back();
+            text += "  " + s.note + "\n";
+        }
         lines.push_back({s.page, s.top_inch, s.left_inch, std::move(text)});
     }
+    for (const unread_symbol& u : result.unread)
+        lines.push_back(
+            {u.page, u.y_inch, u.x_inch,
+             row_head(u.page, u.format, u.x_inch, u.y_inch) + "not read: " + u.why + "\n"});
     for (const note_record& n : result.notes)
         lines.push_back({n.page, n.y_inch, n.x_inch,
                          row(n.page, "note (refused)", n.x_inch, n.y_inch, n.text)});

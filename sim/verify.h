@@ -5,9 +5,11 @@
 #pragma once
 
 #include "sim/render/render.h"
+#include "sim/scan/postal_reader.h"
 #include "sim/scan/scan.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,14 +22,36 @@ struct verify_options {
     scan_options scan; // e.g. code39_extended for full-ASCII Code 39
 };
 
-// A symbol the scanner decoded.
+// A symbol the scanner decoded, or a postal symbol the bar reader read,
+// decoded and found drawn as libzint draws it.
 struct decoded_symbol {
-    int page = 0;       // index into verify_result::pages (0 = first page)
-    std::string format; // zxing-cpp's name: "Code39", "QRCode", ...
-    std::string text;   // as scan_options chose (Code 39: plain or full ASCII)
+    int page = 0; // index into verify_result::pages (0 = first page)
+    // zxing-cpp's name: "Code39", "QRCode", ...; postal symbols:
+    // "IntelligentMail", "AustraliaPost", "RM4SCC", "POSTNET".
+    std::string format;
+    // As scan_options chose (Code 39: plain or full ASCII). Postal symbols:
+    // the data in the plug-in's form (Intelligent Mail: the routing code
+    // straight after the tracking code; Australia Post: "DPID,information").
+    std::string text;
+    // Postal symbols: the check character, the format control code and
+    // table, what libzint was given; shown after the text in the report.
+    std::string note;
     // The bars' bounding box in inches from the page's top left corner.
     double left_inch = 0, top_inch = 0, right_inch = 0, bottom_inch = 0;
-    found_symbol scanned; // all the scanner reported (its page is 1-based)
+    found_symbol scanned;                // all the scanner reported (its page is 1-based)
+    std::optional<postal_symbol> postal; // postal symbols: the bars as read
+};
+
+// A postal symbol the stream announced that was not found near its mark,
+// did not decode, or whose bars are not libzint's for the data they carry.
+struct unread_symbol {
+    int page = 0;
+    int identifier = 0;
+    std::string format;
+    // The bars' top left corner when they were found, else the mark's cursor.
+    double x_inch = 0, y_inch = 0;
+    std::string why;
+    std::optional<postal_symbol> postal; // the bars, when found
 };
 
 struct page_tally {
@@ -36,10 +60,12 @@ struct page_tally {
     int unchecked = 0; // symbols announced whose symbology no decoder here reads
 };
 
-// Whether the scanner can read symbols of this type identifier. Industrial
-// and Matrix 2 of 5, POSTNET, the digit-only host types and the raw-value
-// Code 128 fonts (whose data need not make a whole symbol) cannot be checked
-// here; their bars are compared with libzint in the tests instead.
+// Whether a decoder here reads symbols of this type identifier: zxing-cpp,
+// or the postal bar reader and decoders (Intelligent Mail, Australia Post,
+// RM4SCC, POSTNET). Industrial and Matrix 2 of 5, MSI Plessey, Code 11 and
+// the raw-value Code 128 fonts (whose data need not make a whole symbol)
+// cannot be checked here; their bars are compared with libzint in the tests
+// instead.
 bool decodable_here(int identifier);
 
 struct verify_result {
@@ -49,6 +75,7 @@ struct verify_result {
     // a text line or frame crosses (the scanner reads each) count once: the
     // same reading in the same columns less than 0.2 in apart.
     std::vector<decoded_symbol> found;
+    std::vector<unread_symbol> unread; // postal symbols that did not pass
     std::vector<note_record> notes;    // refused symbols' messages
     std::vector<std::string> warnings; // the renderer's
     // One per page; one more when a symbol was announced on a sheet that
@@ -62,8 +89,9 @@ struct verify_result {
 verify_result verify_stream(std::span<const uint8_t> filtered_stream,
                             const verify_options& options = {});
 
-// The table bcfilt-host --verify prints: one line per found symbol and per
-// note, pages counted from 1, then "N symbols drawn, M decoded".
+// The table bcfilt-host --verify prints: one line per found symbol, per
+// unread postal symbol and per note, pages counted from 1, then "N symbols
+// drawn, M decoded".
 std::string verify_report(const verify_result& result);
 
 } // namespace bcfilt_sim

@@ -1,6 +1,7 @@
 // Symbols drawn by the host's own barcode command: EAN/UPC through the
-// plug-in, the host's drawing and the scanner; POSTNET and the digit-only
-// host types, which the scanner does not read, against libzint's patterns.
+// plug-in, the host's drawing and the scanner; POSTNET (read by the postal
+// bar reader) and the digit-only host types, which the scanner does not
+// read, against libzint's patterns.
 #include "symbol_fixture.h"
 
 #include "sim/scan/zint_patterns.h"
@@ -123,8 +124,9 @@ std::string bar_heights(const bcfilt_sim::page_image& page) {
 
 class postnet_test : public testing::TestWithParam<std::tuple<const char*, int>> {};
 
-// POSTNET is not read by the scanner: the bars' heights are compared with
-// zint's, and their size with what the host draws (9 points, 40 % short bars).
+// POSTNET is read by the postal bar reader, not by the scanner: the verify
+// decodes it, and the bars' heights are compared with zint's here too, and
+// their size with what the host draws (9 points, 40 % short bars).
 TEST_P(postnet_test, bars_are_zints) {
     const auto& [data, dpi] = GetParam();
     const std::string identifier = std::string(data).size() == 5   ? "24770"
@@ -135,6 +137,10 @@ TEST_P(postnet_test, bars_are_zints) {
     ASSERT_EQ(v.pages.size(), 1u);
     EXPECT_TRUE(v.warnings.empty()) << v.warnings.front();
     EXPECT_EQ(v.drawn.size(), 1u);
+    const bcfilt_sim::decoded_symbol* symbol = only_symbol(p);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->format, "POSTNET");
+    EXPECT_EQ(symbol->text, data);
     EXPECT_EQ(bar_heights(p.page()), bcfilt_sim::zint_bar_heights(BARCODE_POSTNET, data));
     const auto box = dark_box(p.page());
     EXPECT_EQ(box.bottom, dpi) << "standing on the baseline";

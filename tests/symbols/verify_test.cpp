@@ -139,8 +139,8 @@ TEST(bcfilt_host, verify_prints_the_table_and_exits_by_the_count) {
 
 namespace {
 
-// Industrial 2 of 5 and POSTNET have no decoder here: they are counted apart
-// and do not make the check fail.
+// Industrial 2 of 5 has no decoder here: it is counted apart and does not
+// make the check fail. POSTNET is read by the postal bar reader.
 TEST(verify, symbologies_without_a_decoder_are_not_held_against_the_job) {
     bcfilt_sim::verify_options options;
     options.dpi = 300;
@@ -151,11 +151,15 @@ TEST(verify, symbologies_without_a_decoder_are_not_held_against_the_job) {
     EXPECT_EQ(v.drawn[0].identifier, 24650);
     EXPECT_EQ(v.drawn[1].identifier, 24770);
     ASSERT_EQ(v.tally.size(), 1u);
-    EXPECT_EQ(v.tally[0].drawn, 1);
-    EXPECT_EQ(v.tally[0].unchecked, 2);
+    EXPECT_EQ(v.tally[0].drawn, 2);
+    EXPECT_EQ(v.tally[0].decoded, 2);
+    EXPECT_EQ(v.tally[0].unchecked, 1);
     EXPECT_TRUE(v.every_symbol_decoded);
+    ASSERT_EQ(v.found.size(), 2u);
+    EXPECT_EQ(v.found[0].format, "POSTNET");
+    EXPECT_EQ(v.found[0].text, "12345");
     const std::string report = bcfilt_sim::verify_report(v);
-    EXPECT_NE(report.find("1 symbol drawn, 1 decoded; 2 more drawn that no decoder here reads"),
+    EXPECT_NE(report.find("2 symbols drawn, 2 decoded; 1 more drawn that no decoder here reads"),
               std::string::npos)
         << report;
 }
