@@ -74,3 +74,39 @@ write_warehouse() {
   echo "make-examples: wrote examples/warehouse.pcl"
 }
 write_warehouse
+
+# A mail piece: an envelope drawn with rules, a return address with a
+# six-digit RM4SCC code under it, a stamp box, the recipient's address with
+# an Intelligent Mail barcode and its human-readable line (P = 4, below the
+# bars), and an Australia Post customer barcode 3 with customer information
+# in the C table. Coordinates in 1/600 inch.
+write_mail_piece() {
+  local text="${esc}(s0p12h10v0s0b4099T"
+  {
+    printf '%s' "${esc}E${esc}&l0O${esc}&u600D${esc}(10U${text}"
+    # The envelope, 8 x 4.5 in, and the stamp box.
+    printf '%s' "${esc}*p150x300Y${esc}*c4800a6b0P${esc}*p150x2994Y${esc}*c4800a6b0P"
+    printf '%s' "${esc}*p150x300Y${esc}*c6a2700b0P${esc}*p4944x300Y${esc}*c6a2700b0P"
+    printf '%s' "${esc}*p4100x450Y${esc}*c700a4b0P${esc}*p4100x1146Y${esc}*c700a4b0P"
+    printf '%s' "${esc}*p4100x450Y${esc}*c4a700b0P${esc}*p4796x450Y${esc}*c4a700b0P"
+    printf '%s' "${esc}*p4230x760YPOSTAGE${esc}*p4310x880YPAID"
+    # Return address; the RM4SCC code ends at the cursor.
+    printf '%s' "${esc}*p360x560YNorthgate Distribution"
+    printf '%s' "${esc}*p360x660YWarehouse 3, Dock Road"
+    printf '%s' "${esc}*p360x760YSpringfield 40412"
+    printf '%s' "${esc}*p1100x1000Y${esc}(s24780T305716"
+    printf '\r\n'
+    # Recipient, Intelligent Mail with its line below the bars.
+    printf '%s' "${text}${esc}*p1900x1600YMs. Jane Citizen"
+    printf '%s' "${esc}*p1900x1700Y1200 Harbour Street, Suite 4"
+    printf '%s' "${esc}*p1900x1800YSpringfield, IL 62701-1234"
+    printf '%s' "${esc}*p1900x2100Y${esc}(s4p24790T0070012345612345678962701123401"
+    printf '\r\n'
+    # Australia Post customer barcode 3, customer information "AB12 #9".
+    printf '%s' "${text}${esc}*p360x2600YAustralia Post customer barcode 3:"
+    printf '%s' "${esc}*p360x2850Y${esc}(s24787T39987520,AB12 #9"
+    printf '\r\n\f%s' "${esc}E"
+  } > "$root/examples/mail-piece.pcl"
+  echo "make-examples: wrote examples/mail-piece.pcl"
+}
+write_mail_piece
