@@ -3,17 +3,25 @@
 // RM4SCC code, with the data and the parameters taken from the input. Besides
 // the sanitizers it checks that every bar written is a bar state, that the
 // counts agree with the layouts, and that data the Australia Post checks
-// accept is never refused by the encoder.
+// accept is never refused by the encoder. The drawing takes the input's bytes
+// as bars, with a geometry and context from the input: one box per bar, and
+// the moves bring the cursor back to the start (inside a command) or to the
+// symbol's right edge on its line (in PCL).
+#include "host/output.h"
 #include "postal/auspost.h"
 #include "postal/intelligent_mail.h"
+#include "postal/postal_drawing.h"
 #include "postal/rm4scc.h"
+#include "request/job.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -103,6 +111,85 @@ void rm4scc(std::span<const uint8_t> data) {
     require(check == 0 || (check >= '0' && check <= '9') || (check >= 'A' && check <= 'Z'));
 }
 
+// Where the drawing's moves take the cursor, and how many boxes it draws.
+struct drawn_path {
+    int64_t x = 0, y = 0;
+    size_t boxes = 0;
+};
+
+int64_t read_signed(std::string_view& text) {
+    bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    int64_t value = 0;
+    while (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+        value = value * 10 + (text.front() - '0');
+        text.remove_prefix(1);
+    }
+    return negative ? -value : value;
+}
+
+drawn_path follow(std::string_view text) {
+    constexpr std::string_view move = "MRP ";
+    constexpr std::string_view box = "BLK ";
+    drawn_path path;
+    // The text line holds digits and spaces only: no command inside it.
+    for (size_t at = 0; at < text.size(); ++at) {
+        std::string_view rest = text.substr(at);
+        if (rest.starts_with(box)) ++path.boxes;
+        if (!rest.starts_with(move)) continue;
+        rest.remove_prefix(move.size());
+        path.x += read_signed(rest);
+        require(!rest.empty() && rest.front() == ',');
+        rest.remove_prefix(1);
+        path.y += read_signed(rest);
+        require(!rest.empty() && rest.front() == ';');
+    }
+    return path;
+}
+
+void drawing(std::span<const uint8_t> data, const uint8_t* settings) {
+    const auto word = [settings](size_t i) {
+        return static_cast<int16_t>(settings[2 * i] << 8 | settings[2 * i + 1]);
+    };
+    bcfilt::postal_geometry geometry;
+    geometry.bar_width = settings[0];
+    geometry.pitch = word(1);
+    for (size_t s = 0; s < bar_state_count; ++s)
+        geometry.shapes[s] = {static_cast<int16_t>(settings[4 + s]), word(4 + s)};
+    geometry.first_offset = word(8);
+    const bool in_command = (settings[18] & 1) != 0;
+    // The text line as the adapter makes it: of data the encoder accepts.
+    std::array<bar_state, imail_bar_count> imail_bars{};
+    const bool digits = imail_encode(data, imail_bars).error == error_none;
+    const imail_text text = digits ? imail_human_text(data) : imail_text{};
+    const bcfilt::postal_text_line line = {text.view(), word(10)};
+
+    // At most 512 bars: the output buffer holds them whatever the numbers.
+    const std::span<const uint8_t> bytes = data.first(std::min<size_t>(data.size(), 512));
+    auto bars = std::make_unique<bar_state[]>(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bars[i] = static_cast<bar_state>(bytes[i]);
+
+    static std::array<uint8_t, 64 * 1024> buffer;
+    output_attach(buffer);
+    job.output_context = in_command ? context_command : context_text;
+    job.type_identifier = word(11);
+    draw_postal_bars({bars.get(), bytes.size()}, geometry, line);
+    require(!output.overflowed);
+    const std::string_view written(reinterpret_cast<const char*>(buffer.data()), output_length());
+    if (bytes.empty()) {
+        require(written.empty());
+        return;
+    }
+    const drawn_path path = follow(written);
+    require(path.boxes == bytes.size());
+    const int64_t end_x = in_command
+                              ? 0
+                              : geometry.first_offset + int64_t(bytes.size() - 1) * geometry.pitch +
+                                    geometry.bar_width;
+    require(path.x == end_x && path.y == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
@@ -114,5 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     australia_post(view, format_byte, table_byte);
     australia_post_encoder(view, cut_a, cut_b, table_byte);
     rm4scc(view);
+    // The drawing's settings from the input's end, when it is long enough.
+    constexpr size_t drawing_settings = 24;
+    if (view.size() >= drawing_settings)
+        drawing(view.first(view.size() - drawing_settings),
+                view.data() + view.size() - drawing_settings);
     return 0;
 }
