@@ -62,7 +62,7 @@ Pages:
 Exit status: 0 done, 1 failed, 2 wrong usage)"
 #ifdef BCFILT_HOST_PAGES
                               R"(, 3 with --verify: on some page fewer
-symbols decoded than the plug-in drew)"
+symbols decoded than the plug-in drew, or a postal symbol not read)"
 #endif
                               R"(.
 )";

@@ -4,6 +4,7 @@
 #include "symbol_fixture.h"
 
 #include "sim/scan/postal_decode.h"
+#include "sim/scan/zint_patterns.h"
 
 #include <zint.h>
 
@@ -451,6 +452,33 @@ TEST(postal_stream, the_verify_table) {
               "   1  note (refused)     1.000   5.528  \"Data too short\"\n"
               "   1  AustraliaPost      1.000   6.467  \"87654321\"  FCC 45; bars as libzint's\n"
               "5 symbols drawn, 5 decoded\n");
+}
+
+// Inside a host-language command the bars hang from the cursor: the mark is
+// their top left corner. Drawn here as docs/host-language.md describes it.
+TEST(postal_stream, bars_hanging_from_the_cursor_are_found) {
+    const std::string bars = bcfilt_sim::zint_four_state(BARCODE_RM4SCC, "000000");
+    std::string stream = esc + "*p600x600Y^/^SCPL;UNIT D;SYM 24780;";
+    int x = 0, y = 0;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const bool rises = bars[i] == 'F' || bars[i] == 'A';
+        const int height = bars[i] == 'F' ? 120 : bars[i] == 'T' ? 30 : 75;
+        const int bar_x = int(i) * 25, bar_y = rises ? 0 : 45;
+        stream += "MRP " + std::to_string(bar_x - x) + "," + std::to_string(bar_y - y) +
+                  ";BLK 12," + std::to_string(height) + ";";
+        x = bar_x;
+        y = bar_y;
+    }
+    stream += "MRP " + std::to_string(-x) + "," + std::to_string(-y) + ";RPPL;EXIT;";
+    bcfilt_sim::verify_options options;
+    options.dpi = 300;
+    const auto v = bcfilt_sim::verify_stream(bcfilt_sim::bytes_of(stream), options);
+    EXPECT_TRUE(v.every_symbol_decoded);
+    ASSERT_EQ(v.found.size(), 1u) << bcfilt_sim::verify_report(v);
+    EXPECT_EQ(v.found[0].format, "RM4SCC");
+    EXPECT_EQ(v.found[0].text, "000000");
+    EXPECT_NEAR(v.found[0].left_inch, 2, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].top_inch, 2, 1.0 / 300);
 }
 
 // A postal symbol announced where no bars are, and bars that are not the
