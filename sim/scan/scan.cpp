@@ -336,6 +336,9 @@ found_symbol to_found(const ZXing::Result& r, const gray_view& v, box view,
         }
     }
     s.orientation = (r.orientation() + 360) % 360;
+    s.sequence_index = r.sequenceIndex();
+    s.sequence_size = r.sequenceSize();
+    s.sequence_id = r.sequenceId();
 
     box b{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
     for (const auto& p : r.position())
