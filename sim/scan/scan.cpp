@@ -64,14 +64,16 @@ gray_view copy_area(const page_image& page, box area, box ink) {
     if (ink.empty()) return v;
     for (int y = ink.top; y < ink.bottom; ++y) {
         const auto* src = &page.gray[size_t(y) * size_t(page.width) + size_t(ink.left)];
-        std::copy(src, src + ink.width(),
-                  &v.pixels[size_t(y - area.top) * size_t(area.width()) +
-                            size_t(ink.left - area.left)]);
+        std::copy(
+            src, src + ink.width(),
+            &v.pixels[size_t(y - area.top) * size_t(area.width()) + size_t(ink.left - area.left)]);
     }
     return v;
 }
 
-gray_view copy_area(const page_image& page, box area) { return copy_area(page, area, area); }
+gray_view copy_area(const page_image& page, box area) {
+    return copy_area(page, area, area);
+}
 
 // ---- Regions of ink -----------------------------------------------------------------------
 //
