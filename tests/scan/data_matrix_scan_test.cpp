@@ -161,7 +161,7 @@ TEST(data_matrix_scan, structured_append) {
         options.count = 3;
         options.file_id_1 = 17;
         options.file_id_2 = 42;
-        const bytes data = of("part " + std::to_string(position));
+        const bytes data = of("piece " + std::to_string(position));
         const auto found = scan(encode(data, options));
         ASSERT_EQ(found.size(), 1u) << position;
         EXPECT_EQ(found[0].bytes, data);
@@ -178,7 +178,7 @@ TEST(data_matrix_scan, structured_append) {
     other_file.count = 16;
     other_file.file_id_1 = 254;
     other_file.file_id_2 = 1;
-    const auto found = scan(encode(of("part 2"), other_file));
+    const auto found = scan(encode(of("piece 2"), other_file));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].sequence_index, 1);
     EXPECT_EQ(found[0].sequence_size, 16);
@@ -186,7 +186,7 @@ TEST(data_matrix_scan, structured_append) {
 
     // Disabled (the command arrived inside a host-language block): no header.
     other_file.structured_append = false;
-    const auto plain = scan(encode(of("part 2"), other_file));
+    const auto plain = scan(encode(of("piece 2"), other_file));
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].sequence_index, -1);
 }
