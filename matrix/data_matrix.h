@@ -55,9 +55,9 @@ struct data_matrix_options {
 
 // Working memory, sized for the 144 x 144 symbol.
 struct data_matrix_workspace {
-    // Header, encoded data and pads. The encoder stops at the codeword limit,
-    // so only the first data_matrix_max_codewords + 2 are ever written.
-    std::array<uint8_t, 2 * data_matrix_max_data_bytes> data_codewords;
+    // Header, encoded data and pads. The encoder stops as soon as it is past
+    // the codeword limit, at most two codewords beyond it (an Upper Shift pair).
+    std::array<uint8_t, data_matrix_max_codewords + 2> data_codewords;
     std::array<uint8_t, data_matrix_max_check_codewords> check_codewords; // block after block
     // Data and check codewords interleaved as placed; first the data of one
     // block at a time while the check codewords are computed.

@@ -93,6 +93,9 @@ TEST(data_matrix_limits, data_and_codeword_limits) {
     const auto repeated = [](size_t count, uint8_t byte) { return bytes(count, byte); };
     bytes almost_full = repeated(1557, 'A');
     almost_full.push_back(200); // 1,559 codewords
+    bytes past_the_end = repeated(1558, 'A');
+    past_the_end.push_back(255); // an Upper Shift pair after the last codeword
+    past_the_end.push_back('A');
     const limit_case cases[] = {
         {repeated(3116, '7'), false, error_none, 24}, // 1,558 digit pairs
         {repeated(3117, '7'), false, error_target_too_long_matrix, 0},
@@ -101,6 +104,7 @@ TEST(data_matrix_limits, data_and_codeword_limits) {
         {repeated(3116, 'A'), false, error_target_too_long_matrix, 0},
         {repeated(3116, 255), false, error_target_too_long_matrix, 0},
         {almost_full, false, error_target_too_long_matrix, 0},
+        {past_the_end, false, error_target_too_long_matrix, 0},
         {repeated(3108, '7'), true, error_none, 24}, // 4 + 1,554
         {repeated(3110, '7'), true, error_target_too_long_matrix, 0},
         {repeated(1305, 'A'), false, error_none, 24},
