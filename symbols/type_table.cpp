@@ -6,6 +6,7 @@
 #include "linear/code93.h"
 #include "linear/host_barcode.h"
 #include "linear/two_of_five.h"
+#include "matrix/matrix_symbols.h"
 #include "postal/postal_symbols.h"
 #include "request/identifiers.h"
 
@@ -205,7 +206,7 @@ constinit const std::array<type_entry, type_count> type_table = [] {
      encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
     // Data Matrix ECC 200
     {id::data_matrix, 2, 2, 11, 3116, 1, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::size_range | f::module_size, default_note_offset},
+     encode_data_matrix_symbol, f::size_range | f::module_size, default_note_offset},
     // PDF417
     {id::pdf417, 2, 2, 11, 2710, 1, none, 0, 0, w(0, 0, 0, 0),
      encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},

@@ -1,0 +1,11 @@
+// The two-dimensional types' encoders: the request's data and options
+// through the matrix cores, printed by the module-matrix printer.
+#pragma once
+
+#include "request/error_codes.h"
+
+namespace bcfilt {
+
+error_code encode_data_matrix_symbol();
+
+} // namespace bcfilt
