@@ -55,11 +55,16 @@ struct qr_symbol {
     uint8_t wrong_char = 0; // the byte refused with error 15
 };
 
-// Encodes `data` (hex escapes already decoded) into a symbol. Answers 0, -4
-// (does not fit version 40), -3 (does not fit the range), 3, 7, 8, 10 (bad
-// options), 15 (a byte the numeric or alphanumeric mode lacks; the byte in
-// symbol.wrong_char), 17 (Kanji mode, odd byte count), 25 (Kanji mode, a pair
-// that is no Kanji character) or 28 (field tables).
+// Encodes `data` (hex escapes already decoded) into a symbol: the smallest
+// version of the range, the mask with the lowest penalty (or the forced one,
+// which needs no scoring). Answers 0 or an error, the symbol empty:
+// - 3, 7, 10, 8: level, mode, mask, version range out of bounds;
+// - 15: a byte the numeric or alphanumeric mode lacks (in symbol.wrong_char);
+// - 17, 25: Kanji mode with an odd byte count, or a pair that is no Kanji;
+// - -4, -3: the data does not fit. Modes 1-4 answer -4 when the range ends at
+//   40, -3 when it ends below; automatic mode answers -4 when version 40 is
+//   too small whatever the range, -3 when only versions past the range hold it;
+// - 28: the field tables.
 error_code encode_qr_symbol(std::span<const uint8_t> data, const qr_options& options,
                             qr_workspace& workspace, binary_field& field, qr_symbol& symbol);
 

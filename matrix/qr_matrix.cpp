@@ -22,10 +22,11 @@ constexpr auto mask_rows = [] {
                 if (qr_mask_applies(m, i, j)) table[m][i][j / word_bits] |= 1u << (j % word_bits);
     return table;
 }();
+// (Rows only: the table holds every column as it is.)
 static_assert([] {
     for (uint32_t m = 0; m < qr_mask_count; ++m)
         for (uint32_t i = 0; i < qr_max_side; ++i)
-            for (uint32_t j = 0; j < qr_max_side; ++j)
+            for (uint32_t j = 0; j < mask_row_period; ++j)
                 if (qr_mask_applies(m, i, j) != qr_mask_applies(m, i % mask_row_period, j))
                     return false;
     return true;

@@ -94,7 +94,9 @@ bool qr_is_kanji_character(uint8_t first, uint8_t second) {
 
 error_code qr_check_data(std::span<const uint8_t> data, uint32_t mode, uint32_t& count,
                          uint8_t& wrong_char) {
-    count = uint32_t(data.size());
+    // Any count above the largest capacity is as good as the true one.
+    const uint32_t too_many = qr_max_data_length + 1;
+    count = uint32_t(std::min<size_t>(data.size(), too_many));
     switch (mode) {
     case qr_mode_numeric:
         for (uint8_t byte : data)
@@ -114,7 +116,7 @@ error_code qr_check_data(std::span<const uint8_t> data, uint32_t mode, uint32_t&
         if (data.size() % 2 != 0) return error_number_not_even;
         for (size_t i = 0; i < data.size(); i += 2)
             if (qr_kanji_value(data[i], data[i + 1]) == qr_no_kanji) return error_unknown_kanji;
-        count = uint32_t(data.size() / 2);
+        count = uint32_t(std::min<size_t>(data.size() / 2, too_many));
         return error_none;
     default: return error_none; // byte mode takes every byte
     }

@@ -24,7 +24,8 @@ uint32_t qr_kanji_value(uint8_t first, uint8_t second);
 // value and its second byte is below 0xC0.
 bool qr_is_kanji_character(uint8_t first, uint8_t second);
 
-// Checks `data` for a mode 1..4 and gives its character count (Kanji: pairs).
+// Checks `data` for a mode 1..4 and gives its character count (Kanji: pairs;
+// any count past the largest capacity as that capacity + 1).
 // Answers 15 with the byte in `wrong_char`, 17 or 25.
 error_code qr_check_data(std::span<const uint8_t> data, uint32_t mode, uint32_t& count,
                          uint8_t& wrong_char);
