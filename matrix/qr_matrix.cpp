@@ -10,24 +10,31 @@ namespace {
 constexpr uint32_t word_bits = 32;
 constexpr uint32_t all_ones = 0xFFFFFFFF;
 
-// The mask patterns as packed rows: every mask condition repeats after 12
-// rows (i mod 2, 3, 4 and 6 decide it).
-constexpr uint32_t mask_row_period = 12;
+// The mask patterns as packed rows. Every mask condition repeats after 12
+// rows (i mod 2, 3, 4 and 6 decide it) and 6 columns, so 96 columns (three
+// words) repeat along a row: word x of a row is word x mod 3.
+constexpr uint32_t mask_row_period = 12, mask_column_period = 6, mask_words = 3;
 using mask_row = std::array<uint32_t, qr_row_words>;
 constexpr auto mask_rows = [] {
-    std::array<std::array<mask_row, mask_row_period>, qr_mask_count> table{};
+    std::array<std::array<std::array<uint32_t, mask_words>, mask_row_period>, qr_mask_count>
+        table{};
     for (uint32_t m = 0; m < qr_mask_count; ++m)
         for (uint32_t i = 0; i < mask_row_period; ++i)
-            for (uint32_t j = 0; j < qr_max_side; ++j)
+            for (uint32_t j = 0; j < mask_words * word_bits; ++j)
                 if (qr_mask_applies(m, i, j)) table[m][i][j / word_bits] |= 1u << (j % word_bits);
     return table;
 }();
-// (Rows only: the table holds every column as it is.)
+static_assert(mask_words * word_bits % mask_column_period == 0);
 static_assert([] {
     for (uint32_t m = 0; m < qr_mask_count; ++m)
         for (uint32_t i = 0; i < qr_max_side; ++i)
             for (uint32_t j = 0; j < mask_row_period; ++j)
                 if (qr_mask_applies(m, i, j) != qr_mask_applies(m, i % mask_row_period, j))
+                    return false;
+    for (uint32_t m = 0; m < qr_mask_count; ++m)
+        for (uint32_t i = 0; i < mask_row_period; ++i)
+            for (uint32_t j = 0; j < qr_max_side; ++j)
+                if (qr_mask_applies(m, i, j) != qr_mask_applies(m, i, j % mask_column_period))
                     return false;
     return true;
 }());
@@ -229,10 +236,10 @@ void qr_place_codewords(qr_workspace& ws, uint32_t version, std::span<const uint
 void qr_apply_mask(qr_workspace& ws, uint32_t side, uint32_t mask) {
     const uint32_t words = words_of(side);
     for (uint32_t r = 0; r < side; ++r) {
-        const mask_row& pattern = mask_rows[mask][r % mask_row_period];
+        const auto& pattern = mask_rows[mask][r % mask_row_period];
         for (uint32_t x = 0; x < words; ++x) {
             const size_t i = size_t(r) * qr_row_words + x;
-            ws.masked[i] = ws.base[i] ^ (pattern[x] & ws.maskable[i]);
+            ws.masked[i] = ws.base[i] ^ (pattern[x % mask_words] & ws.maskable[i]);
         }
     }
 }

@@ -275,6 +275,9 @@ TEST(qr_segments, data_checks_of_each_mode) {
         {qr_mode_alphanumeric, bytes_of("A#"), error_wrong_char, 0, '#'},
         {qr_mode_alphanumeric, bytes{'A', 0xC1}, error_wrong_char, 0, 0xC1},
         {qr_mode_byte, bytes{0, 255, 10}, error_none, 3, 0},
+        // Counts past the largest capacity (7,089) stop one above it.
+        {qr_mode_byte, bytes(9000, 'x'), error_none, 7090, 0},
+        {qr_mode_kanji, kanji(8000), error_none, 7090, 0},
         {qr_mode_kanji, kanji(3), error_none, 3, 0},
         {qr_mode_kanji, kanji(2) + bytes{0x93}, error_number_not_even, 0, 0},
         {qr_mode_kanji, kanji(2) + bytes{0xA0, 0x40}, error_unknown_kanji, 0, 0},
