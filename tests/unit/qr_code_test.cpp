@@ -883,4 +883,35 @@ TEST(qr_penalty, forced_mask_replaces_the_choice) {
     EXPECT_EQ(read_format(forced, false), qr_format_word(1, other));
 }
 
+// FNV-1a of the modules with the side.
+uint32_t fingerprint(const qr_symbol& s) {
+    uint32_t h = 2166136261u ^ s.side;
+    for (uint8_t m : s.modules)
+        h = (h ^ m) * 16777619u;
+    return h;
+}
+
+// The same symbols, module for module, on every processor the library is built for.
+TEST(qr_encode, symbols_are_the_same_everywhere) {
+    struct row {
+        bytes data;
+        qr_options options;
+        uint32_t version, mask, fingerprint;
+    };
+    bytes mixed = bytes_of("Kanji ") + kanji(30, kanji_mei) + bytes_of(" and text");
+    const row rows[] = {
+        {bytes_of("https://example.com/"), with(qr_mode_automatic, 1), 2, 3, 0x1B46E39C},
+        {bytes(150, 'z'), with(qr_mode_byte, 0), 7, 3, 0xB3C3F024},
+        {mixed, with(qr_mode_automatic, 3, -1, 27), 27, 3, 0x617459AC},
+        {bytes(5000, '9'), with(qr_mode_numeric, 0), 34, 3, 0xDA488ACC},
+    };
+    for (const row& r : rows) {
+        qr_symbol symbol;
+        ASSERT_EQ(encode(r.data, r.options, symbol), error_none);
+        EXPECT_EQ(symbol.version, r.version);
+        EXPECT_EQ(symbol.mask, r.mask);
+        EXPECT_EQ(fingerprint(symbol), r.fingerprint) << "version " << r.version;
+    }
+}
+
 } // namespace
