@@ -33,8 +33,10 @@ error_code choose_version(uint32_t count, const qr_options& o, uint32_t& version
 }
 
 // Automatic mode: the split of each count-field group from that of the
-// smallest version on, until a version of the group holds its bits. The split
-// of a group is made only when its versions are tried.
+// smallest version on, until a version of the group holds its bits. Each
+// version is tried only with the split of its own group, whose count widths
+// it would be written with; a group's split is made only when its versions
+// are tried.
 error_code choose_automatic(std::span<const uint8_t> data, const qr_options& o, qr_workspace& ws,
                             uint32_t& version) {
     const uint32_t level = uint32_t(o.ec_level);
