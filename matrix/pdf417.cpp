@@ -59,7 +59,7 @@ uint32_t finish_codewords(pdf417_workspace& work, uint32_t data_codewords,
     const uint32_t checks = pdf_check_word_count(layout.level);
     pdf_ec_compute(std::span<const uint16_t>(words).first(counted), layout.level, work.check);
     for (uint32_t i = 0; i < checks; ++i)
-        words[counted + i] = work.check[checks - 1 - i];
+        words[counted + i] = static_cast<uint16_t>(work.check[checks - 1 - i]);
     return counted + checks;
 }
 

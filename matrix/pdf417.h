@@ -98,7 +98,7 @@ struct pdf417_workspace {
     std::array<uint16_t, pdf417_max_data> run_start;
     // Length descriptor, data, pads and check words in the order the symbol carries them.
     std::array<uint16_t, pdf417_max_symbol_codewords> codewords;
-    std::array<uint16_t, pdf_max_check_words> check;
+    std::array<uint32_t, pdf_max_check_words> check;
     std::array<uint8_t, pdf417_matrix_size> matrix;
 };
 static_assert(sizeof(pdf417_workspace) <= 169160);

@@ -64,10 +64,11 @@ inline std::span<const uint16_t> pdf_generator(uint32_t level) {
 }
 
 // The 2^(level+1) check words c[0..k-1] of `codewords` (the length descriptor,
-// data and pads; values above 928 are taken modulo 929) written to `check`.
+// data and pads; values above 928 are taken modulo 929) written to `check`,
+// which serves as the working register too.
 // The symbol carries c[k-1] first and c[0] last. A level above 8 or a `check`
 // shorter than k answers error_reed_solomon and writes nothing.
 error_code pdf_ec_compute(std::span<const uint16_t> codewords, uint32_t level,
-                          std::span<uint16_t> check);
+                          std::span<uint32_t> check);
 
 } // namespace bcfilt

@@ -25,8 +25,8 @@ uint32_t evaluate(const std::vector<uint32_t>& coefficients, uint32_t x) {
     return value;
 }
 
-std::vector<uint16_t> check_words(const std::vector<uint16_t>& data, uint32_t level) {
-    std::array<uint16_t, pdf_max_check_words> check{};
+std::vector<uint32_t> check_words(const std::vector<uint16_t>& data, uint32_t level) {
+    std::array<uint32_t, pdf_max_check_words> check{};
     EXPECT_EQ(pdf_ec_compute(data, level, check), error_none);
     return {check.begin(), check.begin() + pdf_check_word_count(level)};
 }
@@ -64,13 +64,13 @@ TEST(PrimeField, EveryLevelVanishesAtItsRoots) {
 TEST(PrimeField, IsoExampleAtLevelOne) {
     // "PDF417": length descriptor 5 and four data codewords; the symbol carries 452 327 657 619.
     const auto c = check_words({5, 453, 178, 121, 239}, 1);
-    EXPECT_EQ(c, (std::vector<uint16_t>{619, 657, 327, 452}));
+    EXPECT_EQ(c, (std::vector<uint32_t>{619, 657, 327, 452}));
 }
 
 TEST(PrimeField, AllZeroDataGivesZeroCheckWords) {
     const std::vector<uint16_t> zeros(40, 0);
     for (uint32_t level = 0; level <= pdf_max_level; ++level)
-        for (const uint16_t word : check_words(zeros, level))
+        for (const uint32_t word : check_words(zeros, level))
             ASSERT_EQ(word, 0) << level;
 }
 
@@ -95,18 +95,18 @@ TEST(PrimeField, DataWithCheckWordsIsACodeword) {
 }
 
 TEST(PrimeField, RefusesLevelNineAndShortBuffers) {
-    std::array<uint16_t, pdf_max_check_words> check{};
+    std::array<uint32_t, pdf_max_check_words> check{};
     const std::vector<uint16_t> data = {1, 2, 3};
     EXPECT_EQ(pdf_ec_compute(data, 9, check), error_reed_solomon);
-    std::array<uint16_t, 3> small{7, 7, 7};
+    std::array<uint32_t, 3> small{7, 7, 7};
     EXPECT_EQ(pdf_ec_compute(data, 1, small), error_reed_solomon);
-    EXPECT_EQ(small, (std::array<uint16_t, 3>{7, 7, 7}));
-    std::array<uint16_t, 4> exact{};
+    EXPECT_EQ(small, (std::array<uint32_t, 3>{7, 7, 7}));
+    std::array<uint32_t, 4> exact{};
     EXPECT_EQ(pdf_ec_compute(data, 1, exact), error_none);
 }
 
 TEST(PrimeField, NoDataGivesZeroCheckWords) {
-    for (const uint16_t word : check_words({}, 3))
+    for (const uint32_t word : check_words({}, 3))
         EXPECT_EQ(word, 0);
 }
 
