@@ -59,10 +59,11 @@ struct pdf417_options {
     // Aspect ratio height : width of the whole symbol, both parts >= 1.
     uint32_t ratio_height = 2;
     uint32_t ratio_width = 3;
-    uint8_t exact_rows = 0;                    // 3..90; 0: chosen
-    uint8_t exact_columns = 0;                 // 1..30; 0: chosen
-    uint8_t row_limit = pdf417_max_rows;       // 3..90, for chosen rows
-    uint8_t column_limit = pdf417_max_columns; // 1..30, for chosen columns
+    uint8_t exact_rows = 0;    // 3..90; 0: chosen
+    uint8_t exact_columns = 0; // 1..30; 0: chosen
+    // The most rows and columns a chosen layout may have (with exact columns, rows too).
+    uint8_t row_limit = pdf417_max_rows;       // 3..90
+    uint8_t column_limit = pdf417_max_columns; // 1..30
     pdf417_form form = pdf417_form::normal;
     uint8_t module_mils = 10; // module width in 1/1000 inch, 1..100
     uint8_t row_height = 3;   // row height in module widths, 1..10

@@ -164,11 +164,12 @@ error_code pdf417_fit(uint32_t codewords, const pdf417_options& options, pdf417_
         layout.rows = rows;
         layout.columns = columns;
     } else if (rows != 0) {
-        if (rows * pdf417_max_columns < codewords) return error_wrong_data_size;
+        // The limit of the other dimension is 30 (90) unless the options narrow it.
+        if (rows * options.column_limit < codewords) return error_wrong_data_size;
         layout.rows = rows;
         layout.columns = ceil_div(codewords, rows);
     } else if (columns != 0) {
-        if (pdf417_max_rows * columns < codewords) return error_wrong_data_size;
+        if (options.row_limit * columns < codewords) return error_wrong_data_size;
         layout.rows = std::max(pdf417_min_rows, ceil_div(codewords, columns));
         layout.columns = columns;
     } else {

@@ -268,6 +268,15 @@ TEST(Pdf417Layout, ExactRowsAndColumns) {
     EXPECT_EQ(layout.rows, 32u);
     EXPECT_EQ(pdf417_fit(901, exact(0, 30), layout), error_row_column_range); // 31 x 30
     EXPECT_EQ(pdf417_fit(181, exact(0, 2), layout), error_wrong_data_size);   // 90 x 2
+    // A narrower limit of the other dimension holds too.
+    auto narrow = exact(0, 2);
+    narrow.row_limit = 10;
+    EXPECT_EQ(pdf417_fit(20, narrow, layout), error_none);
+    EXPECT_EQ(pdf417_fit(21, narrow, layout), error_wrong_data_size);
+    narrow = exact(4, 0);
+    narrow.column_limit = 5;
+    EXPECT_EQ(pdf417_fit(20, narrow, layout), error_none);
+    EXPECT_EQ(pdf417_fit(21, narrow, layout), error_wrong_data_size);
 }
 
 TEST(Pdf417Layout, RatioFit) {
