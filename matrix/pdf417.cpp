@@ -19,12 +19,12 @@ constexpr std::array<uint8_t, 17> start_pattern = {1, 1, 1, 1, 1, 1, 1, 1, 0,
 constexpr std::array<uint8_t, 17> stop_pattern = {1, 1, 1, 1, 1, 1, 1, 0, 1,
                                                   0, 0, 0, 1, 0, 1, 0, 0};
 
-// The eight modules of each byte value, most significant bit first.
-constexpr auto byte_modules = [] {
-    std::array<std::array<uint8_t, 8>, 256> table{};
+// The four modules of each 4-bit value, most significant bit first.
+constexpr auto nibble_modules = [] {
+    std::array<std::array<uint8_t, 4>, 16> table{};
     for (uint32_t v = 0; v < table.size(); ++v)
-        for (uint32_t bit = 0; bit < 8; ++bit)
-            table[v][bit] = static_cast<uint8_t>(v >> (7 - bit) & 1);
+        for (uint32_t bit = 0; bit < 4; ++bit)
+            table[v][bit] = static_cast<uint8_t>(v >> (3 - bit) & 1);
     return table;
 }();
 
@@ -34,7 +34,9 @@ error_code check_options(const pdf417_options& options) {
     if (options.level_rule == pdf417_level_rule::percentage &&
         options.level > pdf417_max_percentage)
         return error_invalid_p;
-    if (options.ratio_height == 0 || options.ratio_width == 0) return error_wrong_ratio;
+    if (options.ratio_height == 0 || options.ratio_width == 0 ||
+        options.ratio_height > pdf417_max_ratio_part || options.ratio_width > pdf417_max_ratio_part)
+        return error_wrong_ratio;
     if (options.module_mils == 0 || options.module_mils > pdf417_max_module_mils ||
         options.row_height == 0 || options.row_height > pdf417_max_row_height)
         return error_invalid_s;
@@ -75,8 +77,8 @@ struct row_writer {
     // The 17 modules of `codeword` in `cluster` (0..2 for clusters 0, 3 and 6).
     void put_codeword(uint32_t cluster, uint32_t codeword) {
         const uint16_t pattern = pdf417_patterns[cluster * pdf417_codeword_values + codeword];
-        put(byte_modules[pattern >> 8]);
-        put(byte_modules[pattern & 0xFF]);
+        for (int shift = 12; shift >= 0; shift -= 4)
+            put(nibble_modules[pattern >> shift & 0xF]);
         row[at++] = 0;
     }
 };

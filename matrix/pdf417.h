@@ -26,6 +26,7 @@ inline constexpr uint32_t pdf417_matrix_size = 22003;
 inline constexpr uint32_t pdf417_max_percentage = 400;
 inline constexpr uint32_t pdf417_max_module_mils = 100;
 inline constexpr uint32_t pdf417_max_row_height = 10; // in module widths
+inline constexpr uint32_t pdf417_max_ratio_part = 0x7FFFFFFF;
 
 enum class pdf417_form : uint8_t {
     normal = 0,     // start, left indicator, data, right indicator, stop
@@ -56,7 +57,7 @@ enum class pdf417_level_rule : uint8_t {
 struct pdf417_options {
     pdf417_level_rule level_rule = pdf417_level_rule::automatic;
     uint16_t level = 0; // fixed: 0..8; percentage: 0..400
-    // Aspect ratio height : width of the whole symbol, both parts >= 1.
+    // Aspect ratio height : width of the whole symbol, both parts 1..2^31-1.
     uint32_t ratio_height = 2;
     uint32_t ratio_width = 3;
     uint8_t exact_rows = 0;    // 3..90; 0: chosen

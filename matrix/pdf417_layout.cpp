@@ -3,6 +3,7 @@
 #include "matrix/pdf417_stages.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace bcfilt {
 namespace {
@@ -51,16 +52,40 @@ constexpr uint32_t ceil_div(uint32_t a, uint32_t b) {
     return (a + b - 1) / b;
 }
 
+// 65536 x numerator / denominator, rounded down, in 32-bit arithmetic (no
+// 64-bit division on the 32-bit controllers); at most 2^32 - 1. The
+// denominator is at least 1 and below 2^31.
+constexpr uint32_t fixed_point_quotient(uint32_t numerator, uint32_t denominator) {
+    const uint32_t whole = numerator / denominator;
+    if (whole >= fixed_point_one) return UINT32_MAX;
+    uint32_t remainder = numerator % denominator;
+    uint32_t fraction = 0;
+    for (int bit = 0; bit < 16; ++bit) { // long division, one bit at a time
+        remainder <<= 1;
+        fraction <<= 1;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            fraction |= 1;
+        }
+    }
+    return whole << 16 | fraction;
+}
+static_assert(fixed_point_quotient(3, 2) == 98304);
+static_assert(fixed_point_quotient(1, 3) == 21845);
+static_assert(fixed_point_quotient(65536, 1) == UINT32_MAX);
+
 // The columns whose symbol comes closest to the ratio, from the widest down.
+// Widths and heights in dots stay below 2^16 (at most 17 x 30 + 69 modules of
+// 60 dots; 90 rows of 600), so the symbol's ratio fits 32 bits.
 error_code fit_ratio(uint32_t codewords, const pdf417_options& options, pdf417_layout& layout) {
-    const uint64_t target = uint64_t{fixed_point_one} * options.ratio_width / options.ratio_height;
+    const uint32_t target = fixed_point_quotient(options.ratio_width, options.ratio_height);
     const uint32_t module = pdf417_module_dots(options.module_mils);
     const uint32_t row_height = module * options.row_height;
     const uint32_t extra = pdf417_extra_modules(options.form);
     bool have_candidate = false;
     uint32_t candidate_columns = 0;
     uint32_t candidate_rows = 0;
-    uint64_t candidate_excess = 0;
+    uint32_t candidate_excess = 0;
     auto take = [&](uint32_t columns, uint32_t rows) {
         layout.columns = columns;
         layout.rows = rows;
@@ -70,8 +95,8 @@ error_code fit_ratio(uint32_t codewords, const pdf417_options& options, pdf417_l
         const uint32_t rows = std::max(pdf417_min_rows, ceil_div(codewords, columns));
         if (rows > options.row_limit || rows > pdf417_max_rows) break;
         if (columns * rows >= pdf417_max_cells) continue;
-        const uint64_t width = uint64_t{pdf417_codeword_modules * columns + extra} * module;
-        const uint64_t ratio = width * fixed_point_one / (uint64_t{row_height} * rows);
+        const uint32_t width = (pdf417_codeword_modules * columns + extra) * module;
+        const uint32_t ratio = width * fixed_point_one / (row_height * rows);
         if (ratio > target) {
             if (columns == 1) return take(columns, rows);
             have_candidate = true;
@@ -81,7 +106,7 @@ error_code fit_ratio(uint32_t codewords, const pdf417_options& options, pdf417_l
             continue;
         }
         // The turning point: this one or the wider candidate before it.
-        const uint64_t shortfall = target - ratio;
+        const uint32_t shortfall = target - ratio;
         if (ratio == target || columns == options.column_limit || !have_candidate ||
             shortfall < candidate_excess ||
             (shortfall == candidate_excess && target < fixed_point_one))

@@ -648,6 +648,8 @@ TEST(Pdf417Symbol, OptionErrors) {
         },
         error_invalid_p);
     check([](auto& o) { o.ratio_width = 0; }, error_wrong_ratio);
+    check([](auto& o) { o.ratio_height = 0x80000000; }, error_wrong_ratio);
+    check([](auto& o) { o.ratio_height = 0x7FFFFFFF; }, error_none);
     check([](auto& o) { o.module_mils = 0; }, error_invalid_s);
     check([](auto& o) { o.module_mils = 101; }, error_invalid_s);
     check([](auto& o) { o.row_height = 11; }, error_invalid_s);
