@@ -209,13 +209,13 @@ constinit const std::array<type_entry, type_count> type_table = [] {
      encode_data_matrix_symbol, f::size_range | f::module_size, default_note_offset},
     // PDF417
     {id::pdf417, 2, 2, 11, 2710, 1, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
+     encode_pdf417_symbol, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
     // QR Code (as 24861)
     {id::qr_code_short, 2, 2, 11, 1167, 1, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::qr_options | f::size_range | f::module_size, default_note_offset},
+     encode_qr_code_symbol, f::qr_options | f::size_range | f::module_size, default_note_offset},
     // QR Code
     {id::qr_code, 2, 2, 11, 7089, 1, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::qr_options | f::size_range | f::module_size, default_note_offset},
+     encode_qr_code_symbol, f::qr_options | f::size_range | f::module_size, default_note_offset},
 }};
 }();
 // clang-format on
