@@ -17,14 +17,9 @@ constexpr std::array<uint32_t, 4> w(uint32_t a, uint32_t b, uint32_t c, uint32_t
     return {a, b, c, d};
 }
 constexpr uint32_t none = no_host_type;
-} // namespace
-
-error_code encode_not_supported() {
-    return error_not_supported;
-}
 
 // clang-format off
-constinit const std::array<type_entry, type_count> type_table = [] {
+constexpr std::array<type_entry, type_count> type_rows = [] {
     namespace id = type_id;
     namespace f = type_flag;
     return std::array<type_entry, type_count>{{
@@ -220,11 +215,17 @@ constinit const std::array<type_entry, type_count> type_table = [] {
 }();
 // clang-format on
 
+} // namespace
+
+constinit const std::array<type_entry, type_count> type_table = type_rows;
+
+error_code encode_not_supported() { return error_not_supported; }
+
 constinit const std::array<identifier_record, 128> identifier_table = [] {
     std::array<identifier_record, 128> records{};
     for (uint32_t i = 0; i < records.size(); ++i)
         records[i] = i < type_count
-                         ? identifier_record{type_table[i].identifier, static_cast<int32_t>(i)}
+                         ? identifier_record{type_rows[i].identifier, static_cast<int32_t>(i)}
                          : identifier_record{0x7FFFFFFFu, 0};
     return records;
 }();
