@@ -60,7 +60,7 @@ const host_param* host_command::param(size_t i) const {
 }
 
 std::span<const host_interpreter::command_entry> host_interpreter::commands() {
-    // Here font downloads will go. The plug-in announces every symbol it
+    // The plug-in announces every symbol it
     // draws, PCL bars and BARC alike, with SYM; a command that draws one
     // unannounced would call record_drawn_symbol() itself.
     static const command_entry table[] = {
@@ -82,6 +82,11 @@ std::span<const host_interpreter::command_entry> host_interpreter::commands() {
         {"RTXT", &host_interpreter::right_text},
         {"CTXT", &host_interpreter::centred_text},
         {"RTTX", &host_interpreter::rotated_text},
+        {"STXT", &host_interpreter::fixed_text},
+        {"FDEF", &host_interpreter::define_font},
+        {"GDEF", &host_interpreter::define_glyph},
+        {"DELF", &host_interpreter::delete_font},
+        {"RING", &host_interpreter::ring},
         {"NOTE", &host_interpreter::note},
         {"FOOT", &host_interpreter::foot},
         {"SCPL", &host_interpreter::save_state},
@@ -166,6 +171,8 @@ void host_interpreter::run(byte_reader& in) {
                 end_macro(command, in);
             else if (command.keyword == "GRRD")
                 raster(command, in);
+            else if (command.keyword == "GDEF")
+                define_glyph(command, in); // its rows are raw bytes; the font is not changed
             continue;
         }
         if (const command_entry* entry = find_command(command.keyword)) {
@@ -338,30 +345,126 @@ void host_interpreter::barcode(const host_command& command, byte_reader&) {
     draw_host_barcode(state_, command, language_.unit);
 }
 
+// A downloaded font's number selects it (its size is its bitmaps'); a number
+// neither resident nor downloaded warns and selects font 0.
 void host_interpreter::font(const host_command& command, byte_reader&) {
+    const int number = static_cast<int>(command.number(0).value_or(0));
+    if (number > 2 && bitmap_fonts_.find(number)) {
+        language_.bitmap_font = number;
+        return;
+    }
+    language_.bitmap_font = 0;
     language_.font = resident_font(command);
+}
+
+const bitmap_font* host_interpreter::selected_bitmap_font(const host_command& command) {
+    if (language_.bitmap_font == 0) return nullptr;
+    const bitmap_font* font = bitmap_fonts_.find(language_.bitmap_font);
+    if (!font) {
+        state_.warn("font " + std::to_string(language_.bitmap_font) + " used at byte " +
+                    std::to_string(command.offset) + " is no longer defined; font 0 used");
+        language_.bitmap_font = 0;
+    }
+    return font;
 }
 
 void host_interpreter::alternate_font(const host_command& command, byte_reader&) {
     language_.alternate = resident_font(command);
 }
 
+// In a downloaded font the glyphs' top left corners stand on the cursor's
+// line; resident fonts' baselines do.
 void host_interpreter::text(const host_command& command, byte_reader&) {
     const std::string_view text = text_param(command);
+    if (const bitmap_font* font = selected_bitmap_font(command)) {
+        bitmap_fonts_.draw(state_.page, *font, text, state_.cursor);
+        state_.cursor.x += bitmap_fonts_.width(*font, text);
+        return;
+    }
     draw_text(language_.font, text, state_.cursor);
     state_.cursor.x += text_width(language_.font, text);
 }
 
 void host_interpreter::right_text(const host_command& command, byte_reader&) {
     const std::string_view text = text_param(command);
+    if (const bitmap_font* font = selected_bitmap_font(command)) {
+        bitmap_fonts_.draw(state_.page, *font, text,
+                           {state_.cursor.x - bitmap_fonts_.width(*font, text), state_.cursor.y});
+        return;
+    }
     draw_text(language_.font, text,
               {state_.cursor.x - text_width(language_.font, text), state_.cursor.y});
 }
 
 void host_interpreter::centred_text(const host_command& command, byte_reader&) {
     const std::string_view text = text_param(command);
+    if (const bitmap_font* font = selected_bitmap_font(command)) {
+        bitmap_fonts_.draw(
+            state_.page, *font, text,
+            {state_.cursor.x - bitmap_fonts_.width(*font, text) / 2, state_.cursor.y});
+        return;
+    }
     draw_text(language_.font, text,
               {state_.cursor.x - text_width(language_.font, text) / 2, state_.cursor.y});
+}
+
+// TEXT that leaves the cursor where it was.
+void host_interpreter::fixed_text(const host_command& command, byte_reader&) {
+    const std::string_view text = text_param(command);
+    if (const bitmap_font* font = selected_bitmap_font(command))
+        bitmap_fonts_.draw(state_.page, *font, text, state_.cursor);
+    else
+        draw_text(language_.font, text, state_.cursor);
+}
+
+// FDEF n,r: font n (3 and up) of bitmaps with r dots per inch (72..1200).
+void host_interpreter::define_font(const host_command& command, byte_reader&) {
+    const double number = command.number(0).value_or(0);
+    const double resolution = command.number(1).value_or(0);
+    if (number < 3 || number > 99999 || resolution < 72 || resolution > 1200) {
+        state_.warn("FDEF at byte " + std::to_string(command.offset) +
+                    " needs a font number from 3 and a resolution of 72 to 1200");
+        return;
+    }
+    bitmap_fonts_.define(static_cast<int>(number), static_cast<int>(resolution));
+}
+
+// GDEF n,c,w,h; then the rows: the glyph for character c of font n.
+void host_interpreter::define_glyph(const host_command& command, byte_reader& in) {
+    const double number = command.number(0).value_or(0);
+    const double code = command.number(1).value_or(-1);
+    const double width = command.number(2).value_or(-1);
+    const double height = command.number(3).value_or(-1);
+    const std::string where = "GDEF at byte " + std::to_string(command.offset);
+    if (code < 0 || code > 255 || width < 0 || width > 4096 || height < 0 || height > 4096) {
+        // Without a size no rows can be read: what follows is taken as commands.
+        state_.warn(where + " needs a character code, a width and a height");
+        return;
+    }
+    bitmap_glyph glyph;
+    if (const auto error = bitmap_font_store::read_rows(in, static_cast<int>(width),
+                                                        static_cast<int>(height), glyph)) {
+        state_.warn(where + ": " + *error);
+        return;
+    }
+    if (macro_name_) return; // stored with the macro, not executed
+    if (!bitmap_fonts_.find(static_cast<int>(number))) {
+        state_.warn(where + ": font " + std::to_string(static_cast<int>(number)) +
+                    " is not defined; glyph dropped");
+        return;
+    }
+    bitmap_fonts_.add_glyph(static_cast<int>(number), static_cast<uint8_t>(code), std::move(glyph));
+}
+
+// Deleting a font that is not defined does nothing.
+void host_interpreter::delete_font(const host_command& command, byte_reader&) {
+    if (const auto number = command.number(0)) bitmap_fonts_.remove(static_cast<int>(*number));
+}
+
+// RING d,e: a dark ring of outer diameter d and inner diameter e (0: a disc)
+// centred on the cursor; the cursor does not move.
+void host_interpreter::ring(const host_command& command, byte_reader&) {
+    draw_ring(state_.page, state_.cursor, length(command, 0), length(command, 1));
 }
 
 void host_interpreter::rotated_text(const host_command& command, byte_reader&) {

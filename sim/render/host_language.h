@@ -4,6 +4,7 @@
 // Commands not in the table are skipped to their ';' with a warning.
 #pragma once
 
+#include "sim/render/bitmap_fonts.h"
 #include "sim/render/byte_reader.h"
 #include "sim/render/pcl_interpreter.h"
 #include "sim/render/printer_state.h"
@@ -71,6 +72,7 @@ class host_interpreter {
         fine unit = fine_per_inch;
         text_font font;
         text_font alternate;
+        int bitmap_font = 0; // a downloaded font FONT selected, 0: the resident one
     };
     language_state initial_state() const;
     fine length(const host_command& command, size_t i) const;
@@ -97,6 +99,13 @@ class host_interpreter {
     void right_text(const host_command&, byte_reader&);
     void centred_text(const host_command&, byte_reader&);
     void rotated_text(const host_command&, byte_reader&);
+    void fixed_text(const host_command&, byte_reader&);
+    // The downloaded font selected, when it is still defined (a warning when not).
+    const bitmap_font* selected_bitmap_font(const host_command& command);
+    void define_font(const host_command&, byte_reader&);
+    void define_glyph(const host_command&, byte_reader&);
+    void delete_font(const host_command&, byte_reader&);
+    void ring(const host_command&, byte_reader&);
     void note(const host_command&, byte_reader&);
     void foot(const host_command&, byte_reader&);
     void symbol_begins(const host_command&, byte_reader&);
@@ -121,6 +130,7 @@ class host_interpreter {
     std::optional<std::string> macro_name_; // while a definition is read
     size_t macro_start_ = 0;
     std::map<std::string, std::string> macros_;
+    bitmap_font_store bitmap_fonts_;
 };
 
 } // namespace bcfilt_sim::render_detail
