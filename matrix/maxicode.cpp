@@ -1,6 +1,8 @@
 #include "matrix/maxicode.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace bcfilt {
 namespace {
@@ -402,18 +404,18 @@ uint32_t write_message(std::span<const uint8_t> data, message_writer& out, uint3
 
 // -- Primary message --------------------------------------------------------------
 
-// The 60-bit field of modes 2 and 3, least significant bit first, cut into
-// ten codewords (codeword 0 the least significant).
-void write_structured_primary(uint32_t mode, uint64_t postal, uint32_t country, uint32_t service,
-                              std::span<uint8_t, maxicode_primary_data> out) {
-    constexpr uint32_t postal_shift = 4;
-    constexpr uint32_t country_shift = 40;
-    constexpr uint32_t service_shift = 50;
-    const uint64_t bits = mode | postal << postal_shift | uint64_t{country} << country_shift |
-                          uint64_t{service} << service_shift;
-    for (uint32_t i = 0; i < maxicode_primary_data; ++i)
-        out[i] = static_cast<uint8_t>((bits >> (6 * i)) & 63);
-}
+// The 60-bit field of modes 2 and 3, filled least significant bit first
+// and cut into ten codewords (codeword 0 the least significant). Kept in
+// 32-bit pieces: no 64-bit arithmetic on the 32-bit controllers.
+struct primary_bits {
+    std::span<uint8_t, maxicode_primary_data> out;
+    uint32_t position = 0;
+
+    void put(uint32_t value, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i, ++position)
+            if ((value >> i) & 1) out[position / 6] |= static_cast<uint8_t>(1u << (position % 6));
+    }
+};
 
 // -- Error correction --------------------------------------------------------------
 
@@ -471,25 +473,30 @@ error_code encode_maxicode(std::span<const uint8_t> data, const maxicode_options
         const number_field service = read_number(fields[5]);
         if (!country.valid || !service.valid) return error_primary_message;
         if (country.value > max_code || service.value > max_code) return error_primary_message;
-        uint64_t postal = 0;
+        // Mode 4 bits, postal code 36 bits, country 10 bits, service class 10 bits.
+        std::fill(primary.begin(), primary.end(), 0);
+        primary_bits bits{primary};
+        bits.put(mode, 4);
         if (mode == 2) {
             const number_field code = read_number(fields[3]);
             if (!code.valid) return error_primary_message;
             // Digits beyond the ninth are not used.
             const uint32_t digits = std::min(code.digits, postal_digits);
             if (digits != short_postal_digits && digits != postal_digits) return error_postal_code;
-            constexpr uint32_t length_shift = 30;
-            postal = code.leading | uint64_t{digits} << length_shift;
+            // The number in 30 bits, then its digit count in 6.
+            bits.put(code.leading, 30);
+            bits.put(digits, 6);
         } else {
             // Six Code Set A values, space-padded, the first most significant.
             if (fields[3].size() > postal_characters) return error_postal_code;
-            for (uint32_t i = 0; i < postal_characters; ++i) {
+            for (uint32_t i = postal_characters; i-- > 0;) {
                 const uint8_t byte = i < fields[3].size() ? fields[3][i] : ' ';
                 if (!in_set(set_a, byte)) return error_postal_code;
-                postal = postal << 6 | value_in(set_a, byte);
+                bits.put(value_in(set_a, byte), 6);
             }
         }
-        write_structured_primary(mode, postal, country.value, service.value, primary);
+        bits.put(country.value, 10);
+        bits.put(service.value, 10);
     }
 
     // Secondary message (in modes 4 to 6 its first 9 codewords go into the
