@@ -28,5 +28,5 @@ set_target_properties(bcfilt PROPERTIES LINKER_LANGUAGE C)
 target_link_options(bcfilt PRIVATE
   -static-libgcc
   -Wl,-z,defs -Wl,-z,text -Wl,--as-needed
-  -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/exports.map)
-set_property(TARGET bcfilt APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/host/exports.map)
+  -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map)
+set_property(TARGET bcfilt APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.map)

@@ -1,4 +1,4 @@
-// Life cycle of the loaded module and the control command's letters.
+// Life cycle of the loaded module, and reading the control command's letters.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,6 @@ struct module_life {
 
 extern module_life life;
 
-// The entry points' work (host/exports.cpp exports them).
-int run_control_command();
-int run_host_letter();
-void run_flagged_filter(char** buffer, unsigned long* length, long* flag);
-// Everything back to the state at load, as if the library had been loaded
-// afresh (the service table too). For test drivers that reuse one process.
-void reset_module_state();
-
 // Where command letters come from.
 enum class command_source : int { host_command = 0, data_stream = 1 };
 
@@ -40,7 +32,5 @@ int next_nonblank(command_source source);
 int skip_blanks(command_source source, int byte);
 // Starts reading a command embedded in the print data at input byte `index`.
 void set_data_stream_position(uint32_t index);
-// Reads and performs one command letter; answers the last byte read.
-int run_command_letter(command_source source);
 
 } // namespace bcfilt

@@ -2,8 +2,8 @@
 
 #include "host/arena.h"
 #include "linear/drawing.h"
-#include "linear/error_messages.h"
-#include "parser/barcode_job.h"
+#include "request/error_codes.h"
+#include "request/job.h"
 
 #include <array>
 #include <span>
@@ -12,8 +12,6 @@
 namespace bcfilt {
 namespace {
 
-constexpr uint32_t error_no_start_letter = 26;
-constexpr uint32_t error_no_stop_letter = 27;
 
 constexpr std::string_view characters = "0123456789-$:/.+ABCD";
 constexpr int32_t first_letter = 16;
@@ -57,7 +55,7 @@ void draw_character(int32_t value, bool gap) {
 
 // Checks the characters in order and answers the error of the first that
 // breaks a rule; `sum` receives the sum of all values.
-uint32_t check_characters(std::span<const uint8_t> data, uint32_t& sum) {
+error_code check_characters(std::span<const uint8_t> data, uint32_t& sum) {
     sum = 0;
     const size_t last = data.size() - 1;
     for (size_t i = 0; i < data.size(); ++i) {
@@ -74,16 +72,16 @@ uint32_t check_characters(std::span<const uint8_t> data, uint32_t& sum) {
         if (value < 0) return error_unknown_class;
         sum += static_cast<uint32_t>(value);
     }
-    return 0;
+    return error_none;
 }
 
 // The text is the data as given, start and stop letters included, without
 // the check character.
-uint32_t draw_codabar(bool with_check) {
+error_code draw_codabar(bool with_check) {
     const std::span<const uint8_t> data(work_arena->job_data, job.job_length);
-    if (data.empty()) return 0;
+    if (data.empty()) return error_none;
     uint32_t sum = 0;
-    if (const uint32_t error = check_characters(data, sum)) return error;
+    if (const error_code error = check_characters(data, sum)) return error;
     // A single letter is both start and stop: no check character between.
     const bool check_inserted = with_check && data.size() > 1;
     // The check character makes all values together a multiple of 16.
@@ -96,15 +94,15 @@ uint32_t draw_codabar(bool with_check) {
         draw_character(codabar_value(data[i]), !is_last);
     }
     symbol_end();
-    return 0;
+    return error_none;
 }
 
 } // namespace
 
-uint32_t encode_codabar() {
+error_code encode_codabar() {
     return draw_codabar(false);
 }
-uint32_t encode_codabar_check() {
+error_code encode_codabar_check() {
     return draw_codabar(true);
 }
 

@@ -1,11 +1,13 @@
 // Codabar with and without the modulo-16 check character.
 #pragma once
 
+#include "request/error_codes.h"
+
 #include <cstdint>
 
 namespace bcfilt {
 
-uint32_t encode_codabar();
-uint32_t encode_codabar_check();
+error_code encode_codabar();
+error_code encode_codabar_check();
 
 } // namespace bcfilt

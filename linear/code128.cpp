@@ -1,10 +1,11 @@
 #include "linear/code128.h"
 
 #include "host/arena.h"
-#include "linear/dispatch.h"
+#include "request/resolved.h"
 #include "linear/drawing.h"
-#include "linear/error_messages.h"
-#include "parser/barcode_job.h"
+#include "request/error_codes.h"
+#include "request/identifiers.h"
+#include "request/job.h"
 
 #include <algorithm>
 #include <array>
@@ -250,7 +251,7 @@ void drop_function_bytes_from_text() {
     human_text.length = kept;
 }
 
-uint32_t encode_code128(code128_mode mode) {
+error_code encode_code128(code128_mode mode) {
     const auto data = job_data_bytes();
     const code128_result result = code128_symbol_values(data, mode, value_area());
     if (result.error != 0) return result.error;
@@ -260,7 +261,7 @@ uint32_t encode_code128(code128_mode mode) {
     // rule of their own for function bytes: their data stays whole.
     if (!job.escape_barcode_mode) drop_function_bytes_from_text();
     draw_code128_values(code128_prepared_values());
-    return 0;
+    return error_none;
 }
 
 } // namespace
@@ -310,27 +311,27 @@ code128_result code128_symbol_values(std::span<const uint8_t> data, code128_mode
     out.put(check);
     out.put(stop_value);
     if (out.count() > values.size()) return {error_data_too_long, 0};
-    return {0, out.count()};
+    return {error_none, out.count()};
 }
 
 std::span<const uint8_t> code128_prepared_values() {
     return value_area().first(std::min<size_t>(prepared.value_count, value_area().size()));
 }
 
-uint32_t encode_code128_auto() {
+error_code encode_code128_auto() {
     return encode_code128(code128_automatic);
 }
-uint32_t encode_code128_set_a() {
+error_code encode_code128_set_a() {
     return encode_code128(code128_prefer_a);
 }
-uint32_t encode_code128_set_b() {
+error_code encode_code128_set_b() {
     return encode_code128(code128_prefer_b);
 }
-uint32_t encode_gs1_128() {
+error_code encode_gs1_128() {
     return encode_code128(code128_gs1);
 }
 
-uint32_t encode_code128_pairs() {
+error_code encode_code128_pairs() {
     const auto data = job_data_bytes();
     uint32_t run = 0;
     for (const uint8_t b : data) {
@@ -353,7 +354,7 @@ uint32_t encode_code128_pairs() {
     return encode_code128(code128_digit_pairs);
 }
 
-uint32_t encode_gs1_check() {
+error_code encode_gs1_check() {
     if (job.job_length % 2 == 0) return error_number_not_odd;
     if (job.job_length >= job_data_size) return error_data_too_long;
     // Weight 3 on the last digit and every second one before it.
@@ -368,12 +369,12 @@ uint32_t encode_gs1_check() {
     return encode_code128(code128_gs1_check);
 }
 
-uint32_t encode_code128_raw() {
+error_code encode_code128_raw() {
     // The data are the values themselves, start to stop, less a fixed offset.
     const auto data = job_data_bytes();
     const auto area = value_area();
     if (data.size() > area.size()) return error_data_too_long;
-    const uint8_t offset = job.type_identifier == 9002 ? 32 : 33;
+    const uint8_t offset = job.type_identifier == type_id::code128_values_32 ? 32 : 33;
     for (size_t i = 0; i < data.size(); ++i) {
         if (data[i] < offset || data[i] - offset > stop_value) return error_unknown_class;
         area[i] = static_cast<uint8_t>(data[i] - offset);
@@ -381,7 +382,7 @@ uint32_t encode_code128_raw() {
     prepared.value_count = static_cast<uint32_t>(data.size());
     resolved.text_position = 1;
     draw_code128_values(code128_prepared_values());
-    return 0;
+    return error_none;
 }
 
 } // namespace bcfilt

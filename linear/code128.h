@@ -1,6 +1,8 @@
 // Code 128 and GS1-128 (ISO/IEC 15417): automatic and preferred code sets, raw-value fonts.
 #pragma once
 
+#include "request/error_codes.h"
+
 #include <cstdint>
 #include <span>
 
@@ -21,7 +23,7 @@ enum code128_mode : uint32_t {
 
 struct code128_result {
     // 0, 1 (a byte no code set holds, or nothing to encode), 13 (too many values).
-    uint32_t error = 0;
+    error_code error = error_none;
     uint32_t count = 0; // values written
 };
 
@@ -40,12 +42,12 @@ std::span<const uint8_t> code128_prepared_values();
 // to the scanner, not characters a reader expects to see), with mode 3's
 // leading zero and mode 5's check digit; byte 245 is shown as given, though
 // the bars carry it as "@". The raw-value fonts print no text.
-uint32_t encode_code128_auto();
-uint32_t encode_code128_set_a();
-uint32_t encode_code128_set_b();
-uint32_t encode_code128_pairs();
-uint32_t encode_gs1_128();
-uint32_t encode_gs1_check();
-uint32_t encode_code128_raw();
+error_code encode_code128_auto();
+error_code encode_code128_set_a();
+error_code encode_code128_set_b();
+error_code encode_code128_pairs();
+error_code encode_gs1_128();
+error_code encode_gs1_check();
+error_code encode_code128_raw();
 
 } // namespace bcfilt

@@ -2,10 +2,11 @@
 
 #include "host/arena.h"
 #include "host/output.h"
-#include "linear/dispatch.h"
+#include "request/resolved.h"
 #include "linear/drawing.h"
-#include "linear/error_messages.h"
-#include "parser/barcode_job.h"
+#include "request/error_codes.h"
+#include "request/identifiers.h"
+#include "request/job.h"
 
 #include <algorithm>
 #include <array>
@@ -85,8 +86,8 @@ void decorate_text(int32_t check_value) {
 }
 
 // Draws one symbol of the given data; the text is human_text.
-uint32_t draw_code39(std::span<const uint8_t> data, bool with_check) {
-    if (job.requested_typeface == 32772) {
+error_code draw_code39(std::span<const uint8_t> data, bool with_check) {
+    if (job.requested_typeface == type_id::code39_gapped) {
         // Outer spaces are not encoded; leading ones move the symbol right.
         const auto first = std::find_if_not(data.begin(), data.end(), is_space);
         const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
@@ -106,12 +107,12 @@ uint32_t draw_code39(std::span<const uint8_t> data, bool with_check) {
     draw_character(start_stop, false);
     decorate_text(check);
     symbol_end();
-    return 0;
+    return error_none;
 }
 
 std::span<uint8_t> job_span() { return job_data_bytes(); }
 
-uint32_t full_ascii_symbol(bool with_check) {
+error_code full_ascii_symbol(bool with_check) {
     const std::span<uint8_t> area = conversion_area();
     uint8_t* mapped = area.data();
     const auto room = static_cast<uint32_t>(area.size());
@@ -129,7 +130,7 @@ uint32_t full_ascii_symbol(bool with_check) {
     return draw_code39({mapped, length}, with_check);
 }
 
-uint32_t keep_spaces_symbol(bool with_check) {
+error_code keep_spaces_symbol(bool with_check) {
     auto data = job_span();
     // Leading spaces print as spaces before the symbol (not for counted data).
     if (job.output_context == context_text) {
@@ -142,11 +143,11 @@ uint32_t keep_spaces_symbol(bool with_check) {
     const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
     const auto trailing = static_cast<uint32_t>(data.end() - last);
     data = data.first(static_cast<size_t>(last - data.begin()));
-    if (data.empty()) return 0;
+    if (data.empty()) return error_none;
     human_text = {data.data(), static_cast<uint32_t>(data.size())};
     draw_code39(data, with_check);
     for (uint32_t i = 0; i < trailing; ++i) write_byte(' ');
-    return 0;
+    return error_none;
 }
 
 
@@ -178,14 +179,14 @@ std::span<const uint8_t> code39_full_ascii(uint8_t byte) {
     return {entry.data(), entry[1] == 0 ? size_t{1} : size_t{2}};
 }
 
-uint32_t encode_code39_plain() { return draw_code39(job_span(), false); }
-uint32_t encode_code39_plain_check() { return draw_code39(job_span(), true); }
-uint32_t encode_code39_full_ascii() { return full_ascii_symbol(false); }
-uint32_t encode_code39_full_ascii_check() { return full_ascii_symbol(true); }
-uint32_t encode_code39_keep_spaces() { return keep_spaces_symbol(false); }
-uint32_t encode_code39_keep_spaces_check() { return keep_spaces_symbol(true); }
+error_code encode_code39_plain() { return draw_code39(job_span(), false); }
+error_code encode_code39_plain_check() { return draw_code39(job_span(), true); }
+error_code encode_code39_full_ascii() { return full_ascii_symbol(false); }
+error_code encode_code39_full_ascii_check() { return full_ascii_symbol(true); }
+error_code encode_code39_keep_spaces() { return keep_spaces_symbol(false); }
+error_code encode_code39_keep_spaces_check() { return keep_spaces_symbol(true); }
 
-uint32_t encode_code39_trimmed() {
+error_code encode_code39_trimmed() {
     auto data = job_span();
     const auto first = std::find_if_not(data.begin(), data.end(), is_space);
     const auto leading = static_cast<uint32_t>(first - data.begin());
@@ -205,10 +206,10 @@ uint32_t encode_code39_trimmed() {
     write_horizontal_gap(leading);
     draw_code39(data, false);
     write_horizontal_gap(trailing);
-    return 0;
+    return error_none;
 }
 
-uint32_t encode_code39_scaled() {
+error_code encode_code39_scaled() {
     const resolved_scope scope;
     const uint32_t v = static_cast<uint32_t>(raw_v());
     const uint32_t k = std::max<uint32_t>((30 * v + 50) / 100, 1);

@@ -2,6 +2,8 @@
 // the older compatibility fonts.
 #pragma once
 
+#include "request/error_codes.h"
+
 #include <cstdint>
 #include <span>
 
@@ -12,13 +14,13 @@ int32_t code39_value(uint8_t byte);
 // The one or two characters standing for an ASCII byte in full ASCII.
 std::span<const uint8_t> code39_full_ascii(uint8_t byte);
 
-uint32_t encode_code39_plain();
-uint32_t encode_code39_plain_check();
-uint32_t encode_code39_full_ascii();
-uint32_t encode_code39_full_ascii_check();
-uint32_t encode_code39_keep_spaces();
-uint32_t encode_code39_keep_spaces_check();
-uint32_t encode_code39_trimmed();
-uint32_t encode_code39_scaled();
+error_code encode_code39_plain();
+error_code encode_code39_plain_check();
+error_code encode_code39_full_ascii();
+error_code encode_code39_full_ascii_check();
+error_code encode_code39_keep_spaces();
+error_code encode_code39_keep_spaces_check();
+error_code encode_code39_trimmed();
+error_code encode_code39_scaled();
 
 } // namespace bcfilt

@@ -2,8 +2,8 @@
 
 #include "host/arena.h"
 #include "linear/drawing.h"
-#include "linear/error_messages.h"
-#include "parser/barcode_job.h"
+#include "request/error_codes.h"
+#include "request/job.h"
 
 #include <algorithm>
 #include <array>
@@ -109,7 +109,7 @@ uint32_t weighted_check(std::span<const uint8_t> values, uint32_t cycle) {
     return sum % check_modulus;
 }
 
-uint32_t draw_code93(std::span<const uint8_t> characters_to_encode) {
+error_code draw_code93(std::span<const uint8_t> characters_to_encode) {
     const code93_result result = code93_symbol_values(characters_to_encode, value_area());
     if (result.error != 0) return result.error;
     prepared.value_count = result.count;
@@ -119,7 +119,7 @@ uint32_t draw_code93(std::span<const uint8_t> characters_to_encode) {
     draw_code93_guard();
     draw_bar(1); // the termination bar after the stop character
     symbol_end();
-    return 0;
+    return error_none;
 }
 
 } // namespace
@@ -137,7 +137,7 @@ code93_result code93_full_ascii(std::span<const uint8_t> data, std::span<uint8_t
         for (uint32_t i = 0; i < size; ++i)
             converted[length++] = replacement[i];
     }
-    return {0, length};
+    return {error_none, length};
 }
 
 code93_result code93_symbol_values(std::span<const uint8_t> characters_to_encode,
@@ -152,18 +152,18 @@ code93_result code93_symbol_values(std::span<const uint8_t> characters_to_encode
     values[count] = static_cast<uint8_t>(weighted_check(values.first(count), c_weight_cycle));
     values[count + 1] =
         static_cast<uint8_t>(weighted_check(values.first(count + 1), k_weight_cycle));
-    return {0, count + 2};
+    return {error_none, count + 2};
 }
 
 std::span<const uint8_t> code93_prepared_values() {
     return value_area().first(std::min<size_t>(prepared.value_count, value_area().size()));
 }
 
-uint32_t encode_code93() {
+error_code encode_code93() {
     return draw_code93(job_data_bytes());
 }
 
-uint32_t encode_code93_full_ascii() {
+error_code encode_code93_full_ascii() {
     // The text stays the data as given; only the bars carry the conversion.
     const std::span<uint8_t> area(work_arena->code93_conversion,
                                   sizeof(BIG_ARRAYS::code93_conversion));

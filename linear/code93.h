@@ -1,6 +1,8 @@
 // Code 93 and full-ASCII Code 93, with the check characters C and K.
 #pragma once
 
+#include "request/error_codes.h"
+
 #include <cstdint>
 #include <span>
 
@@ -13,7 +15,7 @@ inline constexpr uint8_t code93_shift_slash = 254;
 inline constexpr uint8_t code93_shift_plus = 255;
 
 struct code93_result {
-    uint32_t error = 0; // 0, 1 (a byte without a character), 13 (more than the area holds)
+    error_code error = error_none; // 0, 1 (a byte without a character), 13 (more than the area holds)
     uint32_t count = 0; // bytes or values written
 };
 
@@ -29,7 +31,7 @@ code93_result code93_symbol_values(std::span<const uint8_t> characters, std::spa
 // The values of the last symbol prepared (in the work arena), until the next.
 std::span<const uint8_t> code93_prepared_values();
 
-uint32_t encode_code93();
-uint32_t encode_code93_full_ascii();
+error_code encode_code93();
+error_code encode_code93_full_ascii();
 
 } // namespace bcfilt

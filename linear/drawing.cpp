@@ -5,9 +5,8 @@
 #include "host/output.h"
 #include "linear/human_text.h"
 #include "linear/linear_texts.h"
-#include "parser/barcode_job.h"
-#include "parser/keywords.h"
-#include "parser/stream.h"
+#include "request/job.h"
+#include "request/print_context.h"
 
 #include <algorithm>
 
@@ -71,9 +70,9 @@ void symbol_begin() {
     drawing.last_bar = {};
     running = {};
 
-    drawing.method_switched = stream.text_method != 0;
+    drawing.method_switched = printing.text_method != 0;
     if (drawing.method_switched) write_escape("\x1b&t0P");
-    write_introducer();
+    write_command_introducer();
     write_text("SCPL;");
     write_symbol_marker();
     write_text(symbol_frame::leave);
@@ -162,23 +161,23 @@ void symbol_end() {
         write_byte('X');
     }
     write_escape("\x1b&f0S");
-    write_introducer();
+    write_command_introducer();
     write_text(symbol_frame::before_rppl);
     write_text("RPPL;");
     write_text(symbol_frame::leave);
-    if (stream.pcl_unit != 600) {
+    if (printing.pcl_unit != 600) {
         write_escape("\x1b&u");
-        write_unsigned(stream.pcl_unit, 0);
+        write_unsigned(printing.pcl_unit, 0);
         write_byte('D');
     }
     write_escape("\x1b&f1S\x1b*p1P");
-    if (stream.symbol_set_length != 0 && resolved.text_position != 1) {
+    if (printing.symbol_set_length != 0 && resolved.text_position != 1) {
         write_escape("\x1b(");
-        write_bytes(stream.symbol_set.data(), stream.symbol_set_length);
+        write_bytes(printing.symbol_set.data(), printing.symbol_set_length);
     }
     if (drawing.method_switched) {
         write_escape("\x1b&t");
-        write_unsigned(stream.text_method_number, 0);
+        write_unsigned(printing.text_method_number, 0);
         write_byte('P');
     }
 }
@@ -210,7 +209,7 @@ void draw_itf_pairs(std::span<const uint8_t> digits) {
     }
 }
 
-void draw_industrial_digits(std::span<const uint8_t> digits) {
+void draw_two_of_five_industrial_digits(std::span<const uint8_t> digits) {
     for (const uint8_t digit : digits) {
         for (const uint8_t element : digit_pattern(digit)) {
             draw_bar(element);
@@ -219,7 +218,7 @@ void draw_industrial_digits(std::span<const uint8_t> digits) {
     }
 }
 
-void draw_matrix_digits(std::span<const uint8_t> digits) {
+void draw_two_of_five_matrix_digits(std::span<const uint8_t> digits) {
     for (const uint8_t digit : digits) {
         const auto& p = digit_pattern(digit);
         draw_bar(p[0]);
@@ -231,7 +230,7 @@ void draw_matrix_digits(std::span<const uint8_t> digits) {
     }
 }
 
-void draw_matrix_guard(bool is_stop) {
+void draw_two_of_five_matrix_guard(bool is_stop) {
     draw_bar(3);
     for (int i = 0; i < 2; ++i) {
         draw_space(1);

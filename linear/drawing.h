@@ -7,7 +7,7 @@
 // symbol_end(). Encoders report errors before symbol_begin().
 #pragma once
 
-#include "linear/dispatch.h"
+#include "request/resolved.h"
 
 #include <array>
 #include <cstdint>
@@ -57,9 +57,9 @@ inline constexpr std::array<std::array<uint8_t, 5>, 10> two_of_five_patterns = {
     {2, 1, 2, 1, 1}, {1, 2, 2, 1, 1}, {1, 1, 1, 2, 2}, {2, 1, 1, 2, 1}, {1, 2, 1, 2, 1},
 }};
 void draw_itf_pairs(std::span<const uint8_t> digits);
-void draw_industrial_digits(std::span<const uint8_t> digits);
-void draw_matrix_digits(std::span<const uint8_t> digits);
-void draw_matrix_guard(bool is_stop);
+void draw_two_of_five_industrial_digits(std::span<const uint8_t> digits);
+void draw_two_of_five_matrix_digits(std::span<const uint8_t> digits);
+void draw_two_of_five_matrix_guard(bool is_stop);
 void draw_code93_guard();
 
 } // namespace bcfilt

@@ -4,11 +4,12 @@
 
 #include "host/number_format.h"
 #include "host/output.h"
-#include "host/symbology_types.h"
-#include "linear/dispatch.h"
+
+#include "request/resolved.h"
 #include "linear/linear_texts.h"
-#include "parser/barcode_job.h"
-#include "parser/keywords.h"
+#include "request/identifiers.h"
+#include "request/job.h"
+#include "request/print_context.h"
 
 #include <algorithm>
 #include <array>
@@ -52,7 +53,7 @@ int32_t escape_horizontal_dots() {
 // The EAN/UPC check digit of the data: UPC-A and EAN-8 weigh the first digit
 // 3, EAN-13 weighs it 1.
 uint8_t check_digit(std::span<const uint8_t> data) {
-    uint32_t weight = job.type_identifier == 24630 ? 1 : 3;
+    uint32_t weight = job.type_identifier == type_id::ean_13 ? 1 : 3;
     uint32_t sum = 0;
     for (const uint8_t byte : data) {
         if (!is_digit(byte)) continue;
@@ -88,14 +89,14 @@ uint32_t module_value() {
     return dots > 40000000 ? 0 : static_cast<uint32_t>(100 * dots + 20);
 }
 
-uint32_t emit_host_barcode(uint32_t (*extra_value)()) {
-    const uint32_t host_type = type_table[static_cast<uint32_t>(job.type_index)].host_type;
+error_code emit_host_barcode(uint32_t (*extra_value)()) {
+    const uint32_t host_type = resolved.host_type;
     const uint32_t h =
         std::clamp(resolved.bar_height_units, min_host_bar_height, max_host_bar_height);
     const std::span<const uint8_t> data = job_data_bytes();
 
     write_text(host_barcode_text::push);
-    write_introducer();
+    write_command_introducer();
     write_text(host_barcode_text::open);
     write_text(host_barcode_text::unit);
     write_symbol_marker();
@@ -149,13 +150,13 @@ uint32_t emit_host_barcode(uint32_t (*extra_value)()) {
     write_text(host_barcode_text::close);
     write_text(symbol_frame::leave);
     write_text(host_barcode_text::pop);
-    return 0;
+    return error_none;
 }
 
-uint32_t encode_host_barcode() {
+error_code encode_host_barcode() {
     return emit_host_barcode(no_extra_value);
 }
-uint32_t encode_host_barcode_module_value() {
+error_code encode_host_barcode_module_value() {
     return emit_host_barcode(module_value);
 }
 

@@ -1,11 +1,13 @@
 #include "linear/human_text.h"
 
 #include "host/output.h"
-#include "linear/dispatch.h"
+#include "request/resolved.h"
 #include "linear/drawing.h"
 #include "linear/linear_texts.h"
 #include "linear/text_widths.inc"
-#include "parser/barcode_job.h"
+#include "request/identifiers.h"
+#include "request/job.h"
+#include "request/print_context.h"
 
 #include <algorithm>
 
@@ -76,7 +78,7 @@ bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout) {
     const int64_t width = symbol_width();
     const uint32_t position = resolved.text_position;
     const int32_t height = resolved.bar_height_dp;
-    const bool compat_32772 = job.requested_typeface == 32772;
+    const bool compat_32772 = job.requested_typeface == type_id::code39_gapped;
 
     const int64_t share = position == 3 ? 65 : compat_32772 ? 50 : 30;
     const int64_t target = width * share / 100;
@@ -167,10 +169,10 @@ void print_symbol_text() {
     }
     write_move("\x1b&a", layout.text_y, 'V');
     write_move("\x1b*p", layout.text_x, 'X');
-    if (job_fonts.active_slot == 1) write_byte(15);
+    if (printing.active_slot == 1) write_byte(15);
     write_font_template(layout.size_value);
     write_text_bytes(text);
-    if (job_fonts.active_slot == 1) write_byte(14);
+    if (printing.active_slot == 1) write_byte(14);
 }
 
 void print_escape_text() {

@@ -1,7 +1,7 @@
 // The human-readable line of a drawn symbol, sized and placed to fit it.
 #pragma once
 
-#include "linear/dispatch.h"
+#include "request/resolved.h"
 
 #include <cstdint>
 #include <span>

@@ -2,12 +2,13 @@
 
 #include "host/arena.h"
 #include "host/number_format.h"
-#include "linear/dispatch.h"
+#include "request/resolved.h"
 #include "linear/drawing.h"
-#include "linear/error_messages.h"
+#include "request/error_codes.h"
 #include "linear/human_text.h"
 #include "linear/linear_texts.h"
-#include "parser/barcode_job.h"
+#include "request/identifiers.h"
+#include "request/job.h"
 
 #include <algorithm>
 #include <array>
@@ -80,7 +81,7 @@ void lay_out_text(std::span<uint8_t> line, std::string_view layout, std::span<co
 
 // Draws the ITF symbol of the job's digits (an even count once a check
 // digit is added), which the data check left as ASCII digits.
-uint32_t draw_itf(itf_scheme scheme, std::string_view postal_layout = {}) {
+error_code draw_itf(itf_scheme scheme, std::string_view postal_layout = {}) {
     uint8_t* const digits = work_arena->job_data;
     uint32_t count = job.job_length;
     uint8_t check = 0;
@@ -108,14 +109,14 @@ uint32_t draw_itf(itf_scheme scheme, std::string_view postal_layout = {}) {
         human_text = {digits, count};
     }
     symbol_end();
-    return 0;
+    return error_none;
 }
 
 // The postal layouts need exactly their digit count.
-uint32_t require_digit_count(uint32_t wanted) {
+error_code require_digit_count(uint32_t wanted) {
     if (job.job_length < wanted) return error_data_too_short;
     if (job.job_length > wanted) return error_data_too_long;
-    return 0;
+    return error_none;
 }
 
 // Bars and spaces alternately, starting with a bar, by width class.
@@ -131,19 +132,19 @@ void draw_elements(std::initializer_list<uint32_t> classes) {
 }
 
 // The check digit is drawn after the data but not shown in the text.
-uint32_t draw_industrial(bool with_check) {
+error_code draw_two_of_five_industrial(bool with_check) {
     const std::span<const uint8_t> digits(work_arena->job_data, job.job_length);
     const std::array<uint8_t, 1> check = {plain_check_digit(digits)};
     symbol_begin();
     draw_elements({2, 1, 2, 1, 1, 1});
-    draw_industrial_digits(digits);
-    if (with_check) draw_industrial_digits(check);
+    draw_two_of_five_industrial_digits(digits);
+    if (with_check) draw_two_of_five_industrial_digits(check);
     draw_elements({2, 1, 1, 1, 2, 1});
     symbol_end();
-    return 0;
+    return error_none;
 }
 
-uint32_t draw_matrix(bool with_check) {
+error_code draw_two_of_five_matrix(bool with_check) {
     const std::span<const uint8_t> digits(work_arena->job_data, job.job_length);
     const std::array<uint8_t, 1> check = {plain_check_digit(digits)};
     const resolved_scope scope;
@@ -153,12 +154,12 @@ uint32_t draw_matrix(bool with_check) {
     resolved.bar_widths[2] = {static_cast<uint32_t>(std::min<uint64_t>(guard, 0xFFFFFFFFu)),
                               wide.places};
     symbol_begin();
-    draw_matrix_guard(false);
-    draw_matrix_digits(digits);
-    if (with_check) draw_matrix_digits(check);
-    draw_matrix_guard(true);
+    draw_two_of_five_matrix_guard(false);
+    draw_two_of_five_matrix_digits(digits);
+    if (with_check) draw_two_of_five_matrix_digits(check);
+    draw_two_of_five_matrix_guard(true);
     symbol_end();
-    return 0;
+    return error_none;
 }
 
 // Narrow and wide elements from the bar height V (points, as resolution
@@ -177,18 +178,18 @@ void set_widths_from_height() {
 
 } // namespace
 
-uint32_t encode_itf_plain() {
+error_code encode_itf_plain() {
     if (job.job_length % 2 != 0) return error_number_not_even;
     return draw_itf(itf_scheme::none);
 }
 
-uint32_t encode_itf_check() {
+error_code encode_itf_check() {
     if (job.job_length % 2 == 0) return error_number_not_odd;
     return draw_itf(itf_scheme::weights_3_1);
 }
 
-uint32_t encode_itf_13() {
-    if (const uint32_t error = require_digit_count(13)) return error;
+error_code encode_itf_13() {
+    if (const error_code error = require_digit_count(13)) return error;
     const uint8_t* const digits = work_arena->job_data;
     // The second line ends with the first two digits, the routing region.
     std::copy(itf_13_second_line.begin(), itf_13_second_line.end(), postal_lines.second.begin());
@@ -196,30 +197,30 @@ uint32_t encode_itf_13() {
     postal_lines.second[19] = digits[1];
     second_text_line = {postal_lines.second.data(),
                         static_cast<uint32_t>(postal_lines.second.size())};
-    const uint32_t result = draw_itf(itf_scheme::weights_4_9, itf_13_layout);
+    const error_code result = draw_itf(itf_scheme::weights_4_9, itf_13_layout);
     second_text_line = {};
     return result;
 }
 
-uint32_t encode_itf_11() {
-    if (const uint32_t error = require_digit_count(11)) return error;
+error_code encode_itf_11() {
+    if (const error_code error = require_digit_count(11)) return error;
     return draw_itf(itf_scheme::weights_4_9, itf_11_layout);
 }
 
-uint32_t encode_industrial() {
-    return draw_industrial(false);
+error_code encode_two_of_five_industrial() {
+    return draw_two_of_five_industrial(false);
 }
-uint32_t encode_industrial_check() {
-    return draw_industrial(true);
+error_code encode_two_of_five_industrial_check() {
+    return draw_two_of_five_industrial(true);
 }
-uint32_t encode_matrix() {
-    return draw_matrix(false);
+error_code encode_two_of_five_matrix() {
+    return draw_two_of_five_matrix(false);
 }
-uint32_t encode_matrix_check() {
-    return draw_matrix(true);
+error_code encode_two_of_five_matrix_check() {
+    return draw_two_of_five_matrix(true);
 }
 
-uint32_t encode_itf_pairs() {
+error_code encode_itf_pairs() {
     // The data check doubled the length: the first half holds one byte per
     // digit pair. Backwards, so no byte is overwritten before it is read.
     uint8_t* const data = work_arena->job_data;
@@ -235,7 +236,7 @@ uint32_t encode_itf_pairs() {
 
     const resolved_scope scope;
     set_widths_from_height();
-    resolved.text_position = job.type_identifier == 13001 ? 3 : 1;
+    resolved.text_position = job.type_identifier == type_id::itf_pairs_middle_text ? 3 : 1;
     return draw_itf(itf_scheme::none);
 }
 

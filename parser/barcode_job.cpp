@@ -3,27 +3,41 @@
 #include "host/arena.h"
 #include "host/number_format.h"
 #include "host/output.h"
-#include "host/symbology_types.h"
-#include "linear/dispatch.h"
-#include "linear/error_messages.h"
+#include "parser/decimal_digits.h"
+#include "parser/parser.h"
 #include "parser/parser_texts.h"
 #include "parser/stream.h"
+#include "symbols/dispatch.h"
+#include "symbols/messages.h"
+#include "symbols/type_table.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace bcfilt {
 
-barcode_job job;
 font_slots job_fonts;
 
 namespace {
+
+// How far the collection of the current symbol's data has come.
+struct data_collection {
+    uint32_t next_order = 1; // of the next parameter letter in a selection
+    error_code setup_error = error_none; // from resolving the font's parameters
+    uint32_t remaining_capacity = 0;
+    bool too_long = false;
+    bool at_limit = false;
+    uint32_t transparent_count = 0; // bytes of transparent data announced
+    uint32_t transparent_seen = 0;
+};
+
+data_collection collection;
 
 // The value reader of "ESC(s": numbers with sign and decimals, separated by
 // ',' into lists of up to four, each list given to the parameter letter that
 // follows it.
 struct selection_reader {
-    int32_t value = 0;
+    uint32_t value = 0;
     bool negative = false;
     uint32_t bytes = 0; // bytes of this value so far
     bool point = false;
@@ -37,7 +51,7 @@ struct selection_reader {
 
 selection_reader reader;
 
-constexpr int32_t value_limit = 107374182;
+constexpr uint32_t value_limit = 107374182;
 constexpr uint32_t max_places = 9;
 
 void start_value() {
@@ -60,7 +74,7 @@ void lock_value() {
 void add_selection_digit(uint8_t byte) {
     ++reader.bytes;
     if (reader.locked) return;
-    const int32_t digit = byte - '0';
+    const auto digit = static_cast<uint32_t>(byte - '0');
     if (reader.point) {
         // At most nine decimal places count; further digits are dropped.
         if (reader.places + reader.pending_zeros >= max_places) return;
@@ -69,19 +83,18 @@ void add_selection_digit(uint8_t byte) {
             return;
         }
         for (; reader.pending_zeros > 0; --reader.pending_zeros) {
-            reader.value *= 10;
             ++reader.places;
-            if (reader.value > value_limit) return lock_value();
+            if (!append_decimal_digit(reader.value, 0, value_limit)) return lock_value();
         }
         ++reader.places;
     }
-    reader.value = reader.value * 10 + digit;
-    if (reader.value > value_limit) lock_value();
+    if (!append_decimal_digit(reader.value, digit, value_limit)) lock_value();
 }
 
 void push_value() {
     if (reader.count < 4) {
-        reader.values[reader.count] = reader.negative ? -reader.value : reader.value;
+        const auto value = static_cast<int32_t>(reader.value);
+        reader.values[reader.count] = reader.negative ? -value : value;
         reader.value_places[reader.count] = reader.places;
         ++reader.count;
     }
@@ -110,7 +123,7 @@ void assign_list(uint8_t letter) {
             p.places[i] = reader.value_places[i];
         }
         p.count = reader.count;
-        p.order = job.next_order++;
+        p.order = collection.next_order++;
     }
     reader.count = 0;
     start_value();
@@ -167,11 +180,12 @@ void substitute_typeface() {
 
 void start_collection() {
     job.job_length = 0;
-    job.too_long = false;
-    job.at_limit = false;
+    collection.too_long = false;
+    collection.at_limit = false;
     stream.resume_state = stream.stream_state = collect_barcode_data;
-    job.setup_error = resolve_parameters();
-    job.remaining_capacity = job.max_length;
+    update_print_context();
+    collection.setup_error = resolve_parameters();
+    collection.remaining_capacity = job.max_length;
 }
 
 void restore_pass_through() { stream.resume_state = stream.stream_state = method_pass_through(); }
@@ -282,17 +296,18 @@ bool checks_own_length() { return job.type_identifier == 24785 || job.type_ident
 
 void empty_collection() {
     job.job_length = 0;
-    job.remaining_capacity = job.max_length;
-    job.too_long = false;
-    job.at_limit = false;
+    collection.remaining_capacity = job.max_length;
+    collection.too_long = false;
+    collection.at_limit = false;
 }
 
 // The data ends at `terminator`.
 void end_of_data(uint8_t terminator) {
-    uint32_t error = 0;
-    if (job.job_length > 0 && job.setup_error != 0)
-        error = job.setup_error;
-    else if (job.too_long || job.at_limit)
+    update_print_context();
+    error_code error = error_none;
+    if (job.job_length > 0 && collection.setup_error != 0)
+        error = collection.setup_error;
+    else if (collection.too_long || collection.at_limit)
         error = error_data_too_long;
     else if (job.job_length > 0 && job.job_length < job.min_length && !checks_own_length())
         error = error_data_too_short;
@@ -315,39 +330,38 @@ void end_of_data(uint8_t terminator) {
             error = encode_request();
         }
     }
-    if (error != 0) report_error(static_cast<int32_t>(error), 4);
+    if (error != 0) report_error(error, 4);
     empty_collection();
 }
 
 void transparent_data() {
     const uint8_t b = pump.current_byte;
-    if (job.transparent_seen < max_symbol_data) work_arena->job_data[job.transparent_seen] = b;
-    if (++job.transparent_seen < job.transparent_count) return;
+    if (collection.transparent_seen < max_symbol_data) work_arena->job_data[collection.transparent_seen] = b;
+    if (++collection.transparent_seen < collection.transparent_count) return;
 
     stream.in_binary_transfer = false;
     stream.stream_state = stream.resume_state;
-    const uint32_t count = job.transparent_count;
+    const uint32_t count = collection.transparent_count;
     job.job_length = std::min(count, max_symbol_data);
-    uint32_t error = job.setup_error;
+    update_print_context();
+    error_code error = collection.setup_error;
     if (error == 0 && (count > max_symbol_data || count > job.max_length)) error = error_data_too_long;
     if (error == 0 && count < job.min_length && !checks_own_length()) error = error_data_too_short;
     if (error == 0) {
         job.output_context = context_transparent;
         error = encode_request();
     }
-    if (error != 0) report_error(static_cast<int32_t>(error), 1);
+    if (error != 0) report_error(error, 1);
     empty_collection();
 }
 
 } // namespace
 
-std::span<uint8_t> job_data_bytes() { return {work_arena->job_data, job.job_length}; }
-
 bool collecting_barcode_data() { return stream.resume_state == collect_barcode_data; }
 
 void clear_job_parameters() {
     job.params = {};
-    job.next_order = 1;
+    collection.next_order = 1;
 }
 
 void reset_font_slots() {
@@ -371,8 +385,8 @@ void end_barcode_font_for_symbol_set(uint8_t slot) {
 void start_transparent_data(uint32_t count) {
     discard_escape();
     if (count == 0) return;
-    job.transparent_count = count;
-    job.transparent_seen = 0;
+    collection.transparent_count = count;
+    collection.transparent_seen = 0;
     stream.in_binary_transfer = true;
     stream.stream_state = transparent_data;
 }
@@ -387,13 +401,13 @@ void collect_barcode_data() {
     const uint8_t b = pump.current_byte;
     const bool escape = b == 27 || b == stream.data_escape_char;
     if (!escape && !is_terminator(b)) {
-        if (job.remaining_capacity == 0) {
-            job.too_long = true;
+        if (collection.remaining_capacity == 0) {
+            collection.too_long = true;
         } else if (job.job_length == max_symbol_data) {
-            job.at_limit = true;
+            collection.at_limit = true;
         } else {
             work_arena->job_data[job.job_length++] = b;
-            --job.remaining_capacity;
+            --collection.remaining_capacity;
         }
         return;
     }

@@ -3,57 +3,14 @@
 // text into barcode data.
 #pragma once
 
+#include "request/job.h"
+#include "request/print_context.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 
 namespace bcfilt {
-
-// P spacing (text options), H pitch (text font), V height (bar height),
-// B stroke weight (bar widths), S style (space widths), T typeface.
-enum parameter : uint32_t { param_p, param_h, param_v, param_b, param_s, param_t, parameter_count };
-inline constexpr std::array<uint32_t, parameter_count> parameter_size = {1, 3, 1, 4, 4, 1};
-
-struct job_parameter {
-    std::array<int32_t, 4> values{};
-    std::array<uint32_t, 4> places{}; // decimal places of each value
-    uint32_t count = 0;               // values given before the letter; 0 when absent
-    uint32_t order = 0;               // position among the letters given, from 1
-};
-
-enum output_context : uint32_t { context_transparent = 0, context_text = 1, context_command = 2 };
-
-struct barcode_job {
-    int32_t type_identifier = 0;
-    int32_t requested_typeface = 0; // as given, before substitutions
-    int32_t type_index = 0;
-    uint32_t job_length = 0; // data bytes in job_data
-    std::array<job_parameter, parameter_count> params{};
-    uint32_t next_order = 1;
-    bool compat_mode = false;
-    uint32_t output_context = context_text;
-    uint32_t setup_error = 0; // from resolving the font's parameters
-    uint32_t max_length = 0;
-    uint32_t min_length = 0;
-    uint32_t terminator_set = 0;
-    uint32_t remaining_capacity = 0;
-    bool too_long = false;
-    bool at_limit = false;
-    uint32_t transparent_count = 0; // bytes of transparent data announced
-    uint32_t transparent_seen = 0;
-    // Requests by the barcode escape sequence.
-    bool escape_barcode_mode = false;
-    uint32_t escape_offset_x = 0;
-    uint32_t escape_offset_y = 0;
-    bool escape_text_flag = false;
-    uint32_t escape_code = 0;
-};
-
-extern barcode_job job;
-
-// First values of P, H, V, B, S, T last given for a font slot.
-using slot_font = std::array<int32_t, parameter_count>;
-inline constexpr slot_font default_slot_font = {0, 0, 12, 0, 0, 0};
 
 struct font_slots {
     uint8_t active_slot = 0;    // 1 while SO is in effect
@@ -70,9 +27,6 @@ struct font_slots {
 extern font_slots job_fonts;
 
 inline constexpr uint32_t max_stored_selection = 100;
-
-// The data collected so far.
-std::span<uint8_t> job_data_bytes();
 
 void clear_job_parameters();
 void reset_font_slots();

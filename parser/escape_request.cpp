@@ -1,11 +1,14 @@
 #include "parser/escape_request.h"
 
 #include "host/arena.h"
-#include "host/symbology_types.h"
-#include "linear/dispatch.h"
-#include "linear/error_messages.h"
+#include "symbols/type_table.h"
+#include "symbols/dispatch.h"
+#include "symbols/messages.h"
 #include "parser/barcode_job.h"
+#include "parser/decimal_digits.h"
+#include "parser/parser.h"
 #include "parser/stream.h"
+#include "request/identifiers.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +28,7 @@ struct escape_request {
     std::array<bool, field_count> given{};
     uint32_t pending = f_none; // the field the number being read belongs to
     uint32_t number = 0;
-    uint32_t error = 0;
+    error_code error = error_none;
     uint32_t length = 0; // data bytes, kept apart from the escape collection
     bool skip_flag = false;
 };
@@ -57,11 +60,11 @@ void start_skip() {
 
 struct translation {
     int32_t identifier = 0;
-    uint32_t error = 0;
+    error_code error = error_none;
 };
 
 // Code 14 and 134: every byte is a number 0..99 written as two digits.
-uint32_t expand_number_bytes(uint8_t* data, uint32_t& length) {
+error_code expand_number_bytes(uint8_t* data, uint32_t& length) {
     for (uint32_t i = 0; i < length; ++i) {
         if (data[i] > 99) {
             record_wrong_char(data[i]);
@@ -74,7 +77,7 @@ uint32_t expand_number_bytes(uint8_t* data, uint32_t& length) {
         data[2 * i + 1] = static_cast<uint8_t>('0' + v % 10);
     }
     length *= 2;
-    return 0;
+    return error_none;
 }
 
 // GS1: "%1".."%4" are the function characters, "%A" "%B" "%C" "%S" vanish,
@@ -110,29 +113,29 @@ translation translate(uint32_t code, bool check, uint8_t* data, uint32_t& length
         if (length > 0 && data[0] == '*') {
             std::memmove(data, data + 1, --length);
         }
-        return {check ? 24671 : 24670};
+        return {check ? type_id::code39_keep_spaces_check : type_id::code39_keep_spaces};
     case 1: {
         if ((length + (check ? 1 : 0)) % 2 != 0) {
             std::memmove(data + 1, data, length++);
             data[0] = '0';
         }
-        return {check ? 24641 : 24640};
+        return {check ? type_id::itf_check : type_id::itf};
     }
     case 5: {
         if (counted > 13) return {0, error_data_too_long};
         if (counted < 8) return {0, error_data_too_short};
-        if (counted > 8 && counted < 12) return {0, 43};
+        if (counted > 8 && counted < 12) return {0, error_wrong_size};
         if (!check) --length; // the given check digit: the host computes its own
-        return {counted == 13 ? 24630 : counted == 12 ? 24600 : 24620};
+        return {counted == 13 ? type_id::ean_13 : counted == 12 ? type_id::upc_a : type_id::ean_8};
     }
-    case 6: return {24610};
-    case 9: return {check ? 24751 : 24750};
-    case 12: return {24701};
-    case 13: return {24702};
-    case 14: return {24704, expand_number_bytes(data, length)};
+    case 6: return {type_id::upc_e};
+    case 9: return {check ? type_id::codabar_check : type_id::codabar};
+    case 12: return {type_id::code128_set_a};
+    case 13: return {type_id::code128_set_b};
+    case 14: return {type_id::code128_set_c_too, expand_number_bytes(data, length)};
     case 132:
-    case 133: translate_percent(data, length); return {24720};
-    case 134: return {24720, expand_number_bytes(data, length)};
+    case 133: translate_percent(data, length); return {type_id::gs1_128};
+    case 134: return {type_id::gs1_128, expand_number_bytes(data, length)};
     default: return {0, error_not_supported};
     }
 }
@@ -162,42 +165,42 @@ void set_widths(parameter p, uint32_t narrow, uint32_t wide) {
 
 // Validates, translates and prints; answers an error that sends the
 // sequence to the host instead (0 when it was taken).
-uint32_t end_of_request() {
+error_code end_of_request() {
     const auto& v = request.value;
     const auto& given = request.given;
     const uint32_t code = given[f_t] ? v[f_t] : 0;
-    if (!is_accepted_code(code)) return 41;
+    if (!is_accepted_code(code)) return error_number_not_existent;
     if (!is_printable_code(code)) return error_not_supported;
     const uint32_t unit = units_per_ten_inches[v[f_u] > 7 ? 0 : v[f_u]];
     const uint32_t style = given[f_s] && (v[f_s] == 1 || v[f_s] == 3) ? v[f_s] : 0;
-    if (given[f_m] && v[f_m] > 32676) return 9;
+    if (given[f_m] && v[f_m] > 32676) return error_number_range;
     bool text = code == 5 || code == 6 || code == 130 || code == 131;
     if (given[f_r]) text = v[f_r] == 1;
     uint32_t height = code == 5 || code == 130 || code == 131 ? 22 : code == 6 ? 18 : 12;
     uint32_t height_unit = 254;
     if (given[f_d]) {
-        if (v[f_d] > 1000) return 9;
+        if (v[f_d] > 1000) return error_number_range;
         height = v[f_d];
         height_unit = unit;
     }
     uint32_t extra = 1;
     uint32_t extra_unit = 10;
     if (given[f_o]) {
-        if (v[f_o] > 32767) return 9;
+        if (v[f_o] > 32767) return error_number_range;
         extra = v[f_o];
         extra_unit = unit;
     }
-    if (v[f_x] > 5000 || v[f_y] > 5000) return 9;
+    if (v[f_x] > 5000 || v[f_y] > 5000) return error_number_range;
 
     uint8_t* data = request_data();
     uint32_t length = request.length;
     const uint32_t counted = length;
     const bool check = length > 0 && data[length - 1] == '?';
     if (check) --length;
-    if (length == 0) return 0;
+    if (length == 0) return error_none;
     const translation result = translate(code, check, data, length, counted);
-    if (result.error != 0) return result.error;
-    if (length == 0) return 0;
+    if (result.error != error_none) return result.error;
+    if (length == 0) return error_none;
 
     clear_job_parameters();
     job.type_identifier = job.requested_typeface = result.identifier;
@@ -233,15 +236,16 @@ uint32_t end_of_request() {
     std::memcpy(work_arena->job_data, data, length);
     job.job_length = length;
     job.type_index = lookup_type(job.type_identifier);
+    update_print_context();
     resolve_parameters();
     job.output_context = context_text;
     job.escape_barcode_mode = true;
-    const uint32_t error = encode_request();
-    if (error != 0) report_error(static_cast<int32_t>(error), 17);
+    const error_code error = encode_request();
+    if (error != error_none) report_error(error, 17);
     job.escape_barcode_mode = false;
     clear_job_parameters();
     job.job_length = 0;
-    return 0;
+    return error_none;
 }
 
 void escape_data() {
@@ -254,7 +258,7 @@ void escape_data() {
     if (b != '\\') {
         if (request.length == max_request_data) {
             // Too long: the data is dropped silently up to the closing backslash.
-            request.error = 42;
+            request.error = error_too_many_characters;
             request.length = 0;
             start_skip();
             escape_skip();
@@ -290,16 +294,15 @@ int field_of(uint8_t letter) {
 void escape_parameters() {
     const uint8_t b = current();
     if (b >= '0' && b <= '9') {
-        request.number = request.number * 10 + static_cast<uint32_t>(b - '0');
-        if (request.number >= number_limit) {
-            request.error = 9;
+        if (!append_decimal_digit(request.number, static_cast<uint32_t>(b - '0'), number_limit - 1)) {
+            request.error = error_number_range;
             flush_escape();
         }
         return;
     }
     const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
     if (!letter) {
-        request.error = 9;
+        request.error = error_number_range;
         abort_escape();
         return;
     }

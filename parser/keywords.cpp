@@ -5,7 +5,7 @@
 #include "host/module_state.h"
 #include "host/output.h"
 #include "host/scrambler.h"
-#include "host/startup.h"
+#include "host/tables.h"
 #include "parser/barcode_job.h"
 #include "parser/params.h"
 #include "parser/parser.h"
@@ -177,7 +177,7 @@ void grrd_copy() {
 // and are read from the rest of this buffer.
 void qmft_run() {
     set_data_stream_position(pump.input_index);
-    run_command_letter(command_source::data_stream);
+    if (run_control_letter != nullptr) run_control_letter(command_source::data_stream);
     pass_command();
 }
 

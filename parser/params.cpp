@@ -1,5 +1,7 @@
 #include "parser/params.h"
 
+#include "parser/decimal_digits.h"
+
 #include "host/arena.h"
 #include "host/number_format.h"
 #include "parser/keywords.h"
@@ -38,13 +40,11 @@ void fail_here() {
 // and takes no further digits.
 bool append_digit(int32_t digit) {
     if (param_read.saturated) return false;
-    if (param_read.value > (0x7FFFFFFF - digit) / 10) {
-        param_read.value = 0x7FFFFFFF;
-        param_read.saturated = true;
-        return false;
-    }
-    param_read.value = param_read.value * 10 + digit;
-    return true;
+    auto value = static_cast<uint32_t>(param_read.value);
+    const bool taken = append_decimal_digit(value, static_cast<uint32_t>(digit), 0x7FFFFFFF);
+    param_read.value = static_cast<int32_t>(value);
+    param_read.saturated = !taken;
+    return taken;
 }
 
 // Sign and point bytes, shared by both number readers.

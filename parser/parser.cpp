@@ -9,15 +9,30 @@ namespace bcfilt {
 
 bool status_count_flag = false;
 uint16_t unit_code = 0;
+control_letter_fn run_control_letter = nullptr;
 
-void parser_startup(uint16_t host_unit) {
+void parser_startup(uint16_t host_unit, control_letter_fn control_letter) {
     unit_code = host_unit;
+    run_control_letter = control_letter;
     status_count_flag = false;
     job = {};
     job_fonts = {};
+    printing = {};
     stream_startup();
     keywords_startup();
     pump.parser_state = stream_watch;
+}
+
+void update_print_context() {
+    printing.introducer = command_language.introducer;
+    printing.pcl_unit = stream.pcl_unit;
+    printing.text_method = stream.text_method;
+    printing.text_method_number = stream.text_method_number;
+    printing.symbol_set = stream.symbol_set;
+    printing.symbol_set_length = stream.symbol_set_length;
+    printing.active_slot = job_fonts.active_slot;
+    printing.slot_font_now = job_fonts.font[job_fonts.active_slot];
+    printing.slot_font_before = job_fonts.previous[job_fonts.active_slot];
 }
 
 } // namespace bcfilt

@@ -2,6 +2,8 @@
 // the settings other parts read.
 #pragma once
 
+#include "host/module_state.h"
+
 #include <cstdint>
 
 namespace bcfilt {
@@ -11,7 +13,17 @@ extern bool status_count_flag;
 // The host's unit for host-language lengths: 0 inch, 1 cm, 2 dots, 3 points.
 extern uint16_t unit_code;
 
+// Performs one control-command letter (QMFT in the print data). The letters
+// belong to the entry-point layer above the parser, which hands this in at
+// start-up.
+using control_letter_fn = int (*)(command_source source);
+extern control_letter_fn run_control_letter;
+
 // Installs the parser's initial state; `host_unit` is the host's unit code.
-void parser_startup(uint16_t host_unit);
+void parser_startup(uint16_t host_unit, control_letter_fn control_letter);
+
+// Copies what drawing needs of the stream's state into the print context;
+// called before every request handed to the symbol layer.
+void update_print_context();
 
 } // namespace bcfilt

@@ -4,6 +4,7 @@
 #include "host/hex_escape.h"
 #include "host/output.h"
 #include "parser/barcode_job.h"
+#include "parser/decimal_digits.h"
 #include "parser/escape_request.h"
 #include "parser/parser_texts.h"
 
@@ -31,8 +32,7 @@ void reset_number() { stream.number = {}; }
 void add_digit(uint8_t digit) {
     escape_number& n = stream.number;
     n.digits = true;
-    const uint32_t d = static_cast<uint32_t>(digit - '0');
-    n.value = n.value > (0xFFFFFFFFu - d) / 10 ? 0xFFFFFFFFu : n.value * 10 + d;
+    append_decimal_digit(n.value, static_cast<uint32_t>(digit - '0'), 0xFFFFFFFFu);
 }
 
 // -- counted transfers -------------------------------------------------------
@@ -329,10 +329,9 @@ void marker_numbers() {
             if (m.numbers < 3) ++m.numbers;
             if (m.numbers <= 2) m.number[m.numbers - 1] = 0;
         }
-        if (m.numbers <= 2) {
-            uint32_t& n = m.number[m.numbers - 1];
-            n = std::min<uint32_t>(n, 100000000u) * 10 + static_cast<uint32_t>(b - '0');
-        }
+        // Only whether a number is 0 matters: large ones saturate.
+        if (m.numbers <= 2)
+            append_decimal_digit(m.number[m.numbers - 1], static_cast<uint32_t>(b - '0'), 0xFFFFFFFFu);
         return;
     }
     m.in_number = false;
@@ -792,7 +791,7 @@ bool copy_raster_rows() {
     uint32_t i = pump.input_index;
     while (stream.stream_state == pass_through_bytes && length - i > 3 && input[i] == esc &&
            input[i + 1] == '*' && input[i + 2] == 'b') {
-        // Parameters of at most nine digits (no overflow to follow), each
+        // Parameters of at most nine digits (they cannot overflow), each
         // group ended by a lower-case letter; then the final.
         uint32_t j = i + 3;
         uint32_t count = 0;

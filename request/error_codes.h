@@ -12,7 +12,8 @@ enum error_code : int32_t {
     error_target_too_long_matrix = -4,
     error_wrong_data_size = -3,
     error_none = 0,
-    error_unknown_class = 1,
+    error_unknown_class = 1, // a data-check class no type has: "Internal error"
+    error_number_range = 9,  // an escape request's number out of range: "Internal error"
     error_invalid_p = 3,
     error_invalid_h = 4,
     error_invalid_v = 5,
@@ -53,5 +54,10 @@ enum error_code : int32_t {
     error_too_many_characters = 42,
     error_wrong_size = 43,
 };
+
+// The byte at which a data check stopped, for the "Wrong char" message: a
+// check records it before it answers error_wrong_char.
+void record_wrong_char(uint8_t byte);
+uint8_t recorded_wrong_char();
 
 } // namespace bcfilt

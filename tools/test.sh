@@ -10,12 +10,21 @@ cd "$root"
 tools/setup.sh
 ulimit -c 0 # no core files from crash tests
 
+echo "== the layers: every include runs downward"
+tools/check-layers.sh
+
 for target in native powerpc arm; do
   echo "== $target: build"
   tools/build.sh "$target"
   echo "== $target: test"
   ctest --test-dir "build/$target" --output-on-failure -j "$(nproc)"
 done
+
+echo "== the filtered streams of the examples and the corpus, byte for byte"
+tools/stream-hashes.sh
+
+echo "== native Release build"
+tools/build.sh native-release
 
 echo "== same output from every build"
 tools/compare-builds.sh

@@ -1,59 +1,59 @@
-// The host language's downloadable bitmap fonts (FDEF, GDEF, DELF) and
-// filled rings (RING), as the simulated printer draws them.
+// Downloaded bitmap fonts of the host command language (BFNT, GLYF, DELF;
+// docs/host-language.md, "Bitmap fonts"): kept by number, their glyphs
+// drawn dot for dot at the font's resolution.
 #pragma once
 
 #include "sim/render/byte_reader.h"
 #include "sim/render/geometry.h"
 #include "sim/render/page_sink.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace bcfilt_sim::render_detail {
 
+// Bounds of what a declaration may ask for.
+inline constexpr int max_glyph_dots = 4000;
+inline constexpr int max_font_number = 32767;
+inline constexpr size_t max_font_name = 32;
+
 struct bitmap_glyph {
     int width = 0;             // dots
-    int height = 0;            // dots
+    int height = 0;            // rows
+    int left = 0;              // dots from the origin right to the first column
+    int top = 0;               // dots from the origin up to the top row
+    int advance = 0;           // in 1/32 dot
     std::vector<uint8_t> dots; // row-major, 1 dark
 };
 
 struct bitmap_font {
-    int resolution = 600; // dots per inch
-    std::map<uint8_t, bitmap_glyph> glyphs;
+    int dpi = 600;
+    std::string name;
+    int cell_width = 0;
+    int cell_height = 0;
+    int first = 0; // character codes first .. first + count - 1
+    int count = 0;
+    std::map<int, bitmap_glyph> glyphs;
+
+    fine dot() const { return fine_per_inch / dpi; }
+    fine advance(const bitmap_glyph& glyph) const { return glyph.advance * dot() / 32; }
 };
 
-class bitmap_font_store {
-  public:
-    // FDEF: a new, empty font (replacing one of the same number).
-    void define(int number, int resolution) { fonts_[number] = bitmap_font{resolution, {}}; }
-    void remove(int number) { fonts_.erase(number); }
-    const bitmap_font* find(int number) const;
+// A glyph's row data: `height` rows of ceil(width / 16) encoded words, then
+// ';'. Answers the dots (with `problem` set to a warning if dots lie
+// beyond the width), or nullopt with `problem` set; the reader then stands
+// after the next ';' (or at the end).
+std::optional<std::vector<uint8_t>> read_glyph_rows(byte_reader& in, int width, int height,
+                                                    std::string& problem);
 
-    // GDEF's rows: `height` rows of ceil(width / 16) 16-bit words, each word
-    // one to three characters (bits 15-10 and 9-4 as 64 + value, 63 as '/',
-    // left out while zero from the left; bits 3-0 as 48 + value), then ';'.
-    // Reads them from `in` even when the font is unknown (answers nullopt,
-    // the glyph is dropped) and answers an error text for malformed rows.
-    static std::optional<std::string> read_rows(byte_reader& in, int width, int height,
-                                                bitmap_glyph& glyph);
-    void add_glyph(int number, uint8_t code, bitmap_glyph glyph);
+// Passes the stream up to and including the next ';'.
+void skip_past_semicolon(byte_reader& in);
 
-    // The advance of `text` (each glyph's width; a character without a
-    // glyph advances by nothing).
-    fine width(const bitmap_font& font, std::string_view text) const;
-    // Each glyph's top left corner at `origin`, moving right by its width.
-    void draw(page_sink& page, const bitmap_font& font, std::string_view text,
-              position origin) const;
-
-  private:
-    std::map<int, bitmap_font> fonts_;
-};
-
-// A dark ring centred on `centre`: device pixels whose centres lie within
-// `outer` / 2 and beyond `inner` / 2 of it (diameters; inner 0: a disc).
-void draw_ring(page_sink& page, position centre, fine outer, fine inner);
+// Draws `glyph` with its origin at `origin`.
+void draw_bitmap_glyph(page_sink& page, const bitmap_font& font, const bitmap_glyph& glyph,
+                       position origin);
 
 } // namespace bcfilt_sim::render_detail

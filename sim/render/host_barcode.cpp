@@ -115,7 +115,10 @@ std::pair<int, std::string> zint_request(const host_type& type, const std::strin
     }
     const bool with_check = main == type.longest_main + 1;
     std::string text = data.substr(0, main);
-    if (type.add_on != 0) text += "+" + data.substr(main);
+    if (type.add_on != 0) {
+        text += '+';
+        text.append(data, main, std::string::npos);
+    }
     return {with_check ? type.symbology_with_check : type.symbology, text};
 }
 

@@ -1,8 +1,10 @@
 #include "sim/render/host_language.h"
 
 #include "sim/render/host_barcode.h"
+#include "sim/render/rings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -60,9 +62,9 @@ const host_param* host_command::param(size_t i) const {
 }
 
 std::span<const host_interpreter::command_entry> host_interpreter::commands() {
-    // The plug-in announces every symbol it
-    // draws, PCL bars and BARC alike, with SYM; a command that draws one
-    // unannounced would call record_drawn_symbol() itself.
+    // The plug-in announces every symbol it draws, PCL bars, BARC and
+    // matrix symbols in a bitmap font alike, with SYM; a command that draws
+    // one unannounced would call record_drawn_symbol() itself.
     static const command_entry table[] = {
         {"PAGE", &host_interpreter::page},
         {"EJCT", &host_interpreter::eject},
@@ -81,12 +83,13 @@ std::span<const host_interpreter::command_entry> host_interpreter::commands() {
         {"TEXT", &host_interpreter::text},
         {"RTXT", &host_interpreter::right_text},
         {"CTXT", &host_interpreter::centred_text},
-        {"RTTX", &host_interpreter::rotated_text},
-        {"STXT", &host_interpreter::fixed_text},
-        {"FDEF", &host_interpreter::define_font},
-        {"GDEF", &host_interpreter::define_glyph},
+        {"LTXT", &host_interpreter::left_text},
+        {"DOTS", &host_interpreter::dot_unit},
+        {"BFNT", &host_interpreter::declare_font},
+        {"GLYF", &host_interpreter::define_glyph},
         {"DELF", &host_interpreter::delete_font},
         {"RING", &host_interpreter::ring},
+        {"RTTX", &host_interpreter::rotated_text},
         {"NOTE", &host_interpreter::note},
         {"FOOT", &host_interpreter::foot},
         {"SCPL", &host_interpreter::save_state},
@@ -132,8 +135,8 @@ host_interpreter::host_interpreter(printer_state& state, pcl_interpreter& pcl, i
 host_interpreter::language_state host_interpreter::initial_state() const {
     language_state initial;
     initial.unit = default_unit_;
-    initial.font.size_points = 10;
-    initial.font.fixed_advance = to_fine(0.6 * 10, fine_per_point);
+    initial.font.face.size_points = 10;
+    initial.font.face.fixed_advance = to_fine(0.6 * 10, fine_per_point);
     initial.alternate = initial.font;
     return initial;
 }
@@ -165,14 +168,14 @@ void host_interpreter::run(byte_reader& in) {
         if (read == read_result::restart) continue;
         if (read == read_result::cut_off) return;
         if (macro_name_) {
-            // A definition is stored, not executed; raster data in it is
-            // still raw bytes.
+            // A definition is stored, not executed; raster data and glyph
+            // rows in it are still raw bytes.
             if (command.keyword == "ENDM")
                 end_macro(command, in);
             else if (command.keyword == "GRRD")
                 raster(command, in);
-            else if (command.keyword == "GDEF")
-                define_glyph(command, in); // its rows are raw bytes; the font is not changed
+            else if (command.keyword == "GLYF")
+                glyph_data(command, in, nullptr);
             continue;
         }
         if (const command_entry* entry = find_command(command.keyword)) {
@@ -261,18 +264,55 @@ std::string_view host_interpreter::text_param(const host_command& command) {
     return p ? std::string_view(p->text) : std::string_view();
 }
 
-fine host_interpreter::text_width(const text_font& font, std::string_view text) {
+const bitmap_font* host_interpreter::bitmap_for(const host_font& font,
+                                                const host_command& command) {
+    const auto found = bitmap_fonts_.find(*font.bitmap);
+    if (found != bitmap_fonts_.end()) return &found->second;
+    state_.warn(command.keyword + " at byte " + std::to_string(command.offset) + ": font " +
+                std::to_string(*font.bitmap) + " is not defined (or was deleted); nothing printed");
+    return nullptr;
+}
+
+fine host_interpreter::text_width(const host_font& font, std::string_view text,
+                                  const host_command& command) {
     fine width = 0;
+    if (font.bitmap) {
+        const bitmap_font* bitmap = bitmap_for(font, command);
+        if (!bitmap) return 0;
+        for (const char c : text) {
+            const auto glyph = bitmap->glyphs.find(static_cast<uint8_t>(c));
+            if (glyph != bitmap->glyphs.end()) width += bitmap->advance(glyph->second);
+        }
+        return width;
+    }
     for (const char c : text)
-        width += state_.fonts.advance(font, static_cast<uint8_t>(c));
+        width += state_.fonts.advance(font.face, static_cast<uint8_t>(c));
     return width;
 }
 
-void host_interpreter::draw_text(const text_font& font, std::string_view text, position origin,
-                                 text_direction direction) {
+void host_interpreter::draw_text(const host_font& font, std::string_view text, position origin,
+                                 const host_command& command, text_direction direction) {
+    if (font.bitmap) {
+        const bitmap_font* bitmap = bitmap_for(font, command);
+        if (!bitmap) return;
+        if (direction != text_direction::rightward) {
+            state_.warn(command.keyword + " at byte " + std::to_string(command.offset) +
+                        ": turned text in a bitmap font is not printed");
+            return;
+        }
+        // Glyph by glyph; a code without a glyph prints nothing and does
+        // not advance.
+        for (const char c : text) {
+            const auto glyph = bitmap->glyphs.find(static_cast<uint8_t>(c));
+            if (glyph == bitmap->glyphs.end()) continue;
+            draw_bitmap_glyph(state_.page, *bitmap, glyph->second, origin);
+            origin.x += bitmap->advance(glyph->second);
+        }
+        return;
+    }
     for (const char c : text) {
         const fine advance =
-            state_.fonts.draw(state_.page, font, static_cast<uint8_t>(c), origin, direction);
+            state_.fonts.draw(state_.page, font.face, static_cast<uint8_t>(c), origin, direction);
         if (direction == text_direction::upward)
             origin.y -= advance;
         else
@@ -280,20 +320,27 @@ void host_interpreter::draw_text(const text_font& font, std::string_view text, p
     }
 }
 
-// Resident fonts: 0 DejaVu Sans Mono (0.6 em pitch), 1 DejaVu Sans, 2 DejaVu Serif.
-text_font host_interpreter::resident_font(const host_command& command) {
-    text_font font;
+// Resident fonts: 0 DejaVu Sans Mono (0.6 em pitch), 1 DejaVu Sans, 2 DejaVu
+// Serif; any other number a downloaded bitmap font, whose size is not used.
+host_interpreter::host_font host_interpreter::selected_font(const host_command& command) {
+    host_font font;
+    text_font& face = font.face;
     const int number = static_cast<int>(command.number(0).value_or(0));
     const double size = command.number(1).value_or(10);
-    font.size_points = size > 0 ? std::min(size, max_font_points) : 10;
+    face.size_points = size > 0 ? std::min(size, max_font_points) : 10;
     switch (number) {
-    case 0: font.fixed_advance = to_fine(0.6 * font.size_points, fine_per_point); break;
-    case 1: font.family = font_family::sans; break;
-    case 2: font.family = font_family::serif; break;
+    case 0: face.fixed_advance = to_fine(0.6 * face.size_points, fine_per_point); break;
+    case 1: face.family = font_family::sans; break;
+    case 2: face.family = font_family::serif; break;
     default:
+        if (bitmap_fonts_.contains(number)) {
+            font.bitmap = number;
+            break;
+        }
         state_.warn("host font " + std::to_string(number) + " at byte " +
-                    std::to_string(command.offset) + " is not resident; font 0 used");
-        font.fixed_advance = to_fine(0.6 * font.size_points, fine_per_point);
+                    std::to_string(command.offset) +
+                    " is neither resident nor downloaded; font 0 used");
+        face.fixed_advance = to_fine(0.6 * face.size_points, fine_per_point);
     }
     return font;
 }
@@ -345,142 +392,52 @@ void host_interpreter::barcode(const host_command& command, byte_reader&) {
     draw_host_barcode(state_, command, language_.unit);
 }
 
-// A downloaded font's number selects it (its size is its bitmaps'); a number
-// neither resident nor downloaded warns and selects font 0.
 void host_interpreter::font(const host_command& command, byte_reader&) {
-    const int number = static_cast<int>(command.number(0).value_or(0));
-    if (number > 2 && bitmap_fonts_.find(number)) {
-        language_.bitmap_font = number;
-        return;
-    }
-    language_.bitmap_font = 0;
-    language_.font = resident_font(command);
-}
-
-const bitmap_font* host_interpreter::selected_bitmap_font(const host_command& command) {
-    if (language_.bitmap_font == 0) return nullptr;
-    const bitmap_font* font = bitmap_fonts_.find(language_.bitmap_font);
-    if (!font) {
-        state_.warn("font " + std::to_string(language_.bitmap_font) + " used at byte " +
-                    std::to_string(command.offset) + " is no longer defined; font 0 used");
-        language_.bitmap_font = 0;
-    }
-    return font;
+    language_.font = selected_font(command);
 }
 
 void host_interpreter::alternate_font(const host_command& command, byte_reader&) {
-    language_.alternate = resident_font(command);
+    language_.alternate = selected_font(command);
 }
 
-// In a downloaded font the glyphs' top left corners stand on the cursor's
-// line; resident fonts' baselines do.
 void host_interpreter::text(const host_command& command, byte_reader&) {
     const std::string_view text = text_param(command);
-    if (const bitmap_font* font = selected_bitmap_font(command)) {
-        bitmap_fonts_.draw(state_.page, *font, text, state_.cursor);
-        state_.cursor.x += bitmap_fonts_.width(*font, text);
-        return;
-    }
-    draw_text(language_.font, text, state_.cursor);
-    state_.cursor.x += text_width(language_.font, text);
+    draw_text(language_.font, text, state_.cursor, command);
+    state_.cursor.x += text_width(language_.font, text, command);
 }
 
 void host_interpreter::right_text(const host_command& command, byte_reader&) {
     const std::string_view text = text_param(command);
-    if (const bitmap_font* font = selected_bitmap_font(command)) {
-        bitmap_fonts_.draw(state_.page, *font, text,
-                           {state_.cursor.x - bitmap_fonts_.width(*font, text), state_.cursor.y});
-        return;
-    }
     draw_text(language_.font, text,
-              {state_.cursor.x - text_width(language_.font, text), state_.cursor.y});
+              {state_.cursor.x - text_width(language_.font, text, command), state_.cursor.y},
+              command);
 }
 
 void host_interpreter::centred_text(const host_command& command, byte_reader&) {
     const std::string_view text = text_param(command);
-    if (const bitmap_font* font = selected_bitmap_font(command)) {
-        bitmap_fonts_.draw(
-            state_.page, *font, text,
-            {state_.cursor.x - bitmap_fonts_.width(*font, text) / 2, state_.cursor.y});
-        return;
-    }
     draw_text(language_.font, text,
-              {state_.cursor.x - text_width(language_.font, text) / 2, state_.cursor.y});
+              {state_.cursor.x - text_width(language_.font, text, command) / 2, state_.cursor.y},
+              command);
 }
 
-// TEXT that leaves the cursor where it was.
-void host_interpreter::fixed_text(const host_command& command, byte_reader&) {
-    const std::string_view text = text_param(command);
-    if (const bitmap_font* font = selected_bitmap_font(command))
-        bitmap_fonts_.draw(state_.page, *font, text, state_.cursor);
-    else
-        draw_text(language_.font, text, state_.cursor);
-}
-
-// FDEF n,r: font n (3 and up) of bitmaps with r dots per inch (72..1200).
-void host_interpreter::define_font(const host_command& command, byte_reader&) {
-    const double number = command.number(0).value_or(0);
-    const double resolution = command.number(1).value_or(0);
-    if (number < 3 || number > 99999 || resolution < 72 || resolution > 1200) {
-        state_.warn("FDEF at byte " + std::to_string(command.offset) +
-                    " needs a font number from 3 and a resolution of 72 to 1200");
-        return;
-    }
-    bitmap_fonts_.define(static_cast<int>(number), static_cast<int>(resolution));
-}
-
-// GDEF n,c,w,h; then the rows: the glyph for character c of font n.
-void host_interpreter::define_glyph(const host_command& command, byte_reader& in) {
-    const double number = command.number(0).value_or(0);
-    const double code = command.number(1).value_or(-1);
-    const double width = command.number(2).value_or(-1);
-    const double height = command.number(3).value_or(-1);
-    const std::string where = "GDEF at byte " + std::to_string(command.offset);
-    if (code < 0 || code > 255 || width < 0 || width > 4096 || height < 0 || height > 4096) {
-        // Without a size no rows can be read: what follows is taken as commands.
-        state_.warn(where + " needs a character code, a width and a height");
-        return;
-    }
-    bitmap_glyph glyph;
-    if (const auto error = bitmap_font_store::read_rows(in, static_cast<int>(width),
-                                                        static_cast<int>(height), glyph)) {
-        state_.warn(where + ": " + *error);
-        return;
-    }
-    if (macro_name_) return; // stored with the macro, not executed
-    if (!bitmap_fonts_.find(static_cast<int>(number))) {
-        state_.warn(where + ": font " + std::to_string(static_cast<int>(number)) +
-                    " is not defined; glyph dropped");
-        return;
-    }
-    bitmap_fonts_.add_glyph(static_cast<int>(number), static_cast<uint8_t>(code), std::move(glyph));
-}
-
-// Deleting a font that is not defined does nothing.
-void host_interpreter::delete_font(const host_command& command, byte_reader&) {
-    if (const auto number = command.number(0)) bitmap_fonts_.remove(static_cast<int>(*number));
-}
-
-// RING d,e: a dark ring of outer diameter d and inner diameter e (0: a disc)
-// centred on the cursor; the cursor does not move.
-void host_interpreter::ring(const host_command& command, byte_reader&) {
-    draw_ring(state_.page, state_.cursor, length(command, 0), length(command, 1));
+void host_interpreter::left_text(const host_command& command, byte_reader&) {
+    draw_text(language_.font, text_param(command), state_.cursor, command);
 }
 
 void host_interpreter::rotated_text(const host_command& command, byte_reader&) {
-    draw_text(language_.font, text_param(command), state_.cursor, text_direction::upward);
+    draw_text(language_.font, text_param(command), state_.cursor, command, text_direction::upward);
 }
 
 // A frame h millimetres tall, the text inside it 1 mm from the left edge and
 // centred vertically on its capitals.
 void host_interpreter::note(const host_command& command, byte_reader&) {
     const std::string_view text = text_param(command);
-    const text_font& font = language_.font;
-    const fine em = to_fine(font.size_points, fine_per_point);
+    const host_font& font = language_.font;
+    const fine em = to_fine(font.face.size_points, fine_per_point);
     const double millimetres = command.number(1).value_or(0);
     const fine height = millimetres > 0 ? to_fine(millimetres, fine_per_millimetre) : em * 8 / 5;
     const fine padding = fine_per_millimetre;
-    const fine width = text_width(font, text) + 2 * padding;
+    const fine width = text_width(font, text, command) + 2 * padding;
     const fine line = std::max(fine_per_inch / 150, fine_per_inch / state_.page.dpi());
     const position corner = state_.cursor; // bottom left
     page_sink& page = state_.page;
@@ -489,7 +446,7 @@ void host_interpreter::note(const host_command& command, byte_reader&) {
     page.fill(corner.x, corner.y - height, line, height, 0);
     page.fill(corner.x + width - line, corner.y - height, line, height, 0);
     const fine cap = static_cast<fine>(static_cast<double>(em) * cap_height_em);
-    draw_text(font, text, {corner.x + padding, corner.y - (height - cap) / 2});
+    draw_text(font, text, {corner.x + padding, corner.y - (height - cap) / 2}, command);
     state_.result.notes.push_back(
         {page.page_index(), to_inch(corner.x), to_inch(corner.y), std::string(text)});
 }
@@ -497,7 +454,7 @@ void host_interpreter::note(const host_command& command, byte_reader&) {
 // The page's last line: the baseline half an inch above the bottom edge.
 void host_interpreter::foot(const host_command& command, byte_reader&) {
     draw_text(language_.font, text_param(command),
-              {pcl_.left_margin(), page_height - fine_per_inch / 2});
+              {pcl_.left_margin(), page_height - fine_per_inch / 2}, command);
     state_.page.eject();
     state_.cursor = pcl_.home();
 }
@@ -558,6 +515,125 @@ void host_interpreter::end_macro(const host_command& command, byte_reader& in) {
 void host_interpreter::raster(const host_command&, byte_reader& in) {
     in.pos = in.find(raster_end);
     in.skip(raster_end.size());
+}
+
+namespace {
+
+// Parameter i as a whole number within [low, high], else nullopt.
+std::optional<int> whole_number(const host_command& command, size_t i, int low, int high) {
+    const std::optional<double> value = command.number(i);
+    if (!value || *value != std::floor(*value) || *value < low || *value > high)
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::string at_byte(const host_command& command) {
+    return command.keyword + " at byte " + std::to_string(command.offset);
+}
+
+} // namespace
+
+// Dots of 1/600 or 1/300 inch.
+void host_interpreter::dot_unit(const host_command& command, byte_reader&) {
+    const std::optional<int> dpi = whole_number(command, 0, 300, 600);
+    if (dpi != 300 && dpi != 600) {
+        state_.warn(at_byte(command) + " needs 600 or 300; the unit stays");
+        return;
+    }
+    language_.unit = fine_per_inch / *dpi;
+}
+
+void host_interpreter::declare_font(const host_command& command, byte_reader&) {
+    const auto number = whole_number(command, 0, 1, max_font_number);
+    const auto resolution = whole_number(command, 1, 0, 1);
+    const host_param* name = command.param(2);
+    const auto width = whole_number(command, 3, 0, max_glyph_dots);
+    const auto height = whole_number(command, 4, 0, max_glyph_dots);
+    const auto first = whole_number(command, 5, 33, 255);
+    const auto count = whole_number(command, 6, 1, 223);
+    std::string needs;
+    if (!number)
+        needs = "a font number 1..32767";
+    else if (!resolution)
+        needs = "the resolution 1 (600 dpi) or 0 (300 dpi)";
+    else if (name && name->text.size() > max_font_name)
+        needs = "a name of at most 32 characters";
+    else if (!width || !height)
+        needs = "a cell of 0..4000 dots";
+    else if (!first || !count || *first + *count - 1 > 255)
+        needs = "character codes within 33..255";
+    if (!needs.empty()) {
+        state_.warn(at_byte(command) + " needs " + needs + "; no font declared");
+        return;
+    }
+    bitmap_font font;
+    font.dpi = *resolution == 1 ? 600 : 300;
+    font.name = name ? name->text : std::string();
+    font.cell_width = *width;
+    font.cell_height = *height;
+    font.first = *first;
+    font.count = *count;
+    bitmap_fonts_[*number] = std::move(font);
+}
+
+void host_interpreter::define_glyph(const host_command& command, byte_reader& in) {
+    bitmap_glyph glyph;
+    glyph_data(command, in, &glyph);
+}
+
+// Reads the rows of GLYF n,c,h,w,left,top,advance; and, with `into`, keeps
+// the glyph in font n.
+void host_interpreter::glyph_data(const host_command& command, byte_reader& in,
+                                  bitmap_glyph* into) {
+    const auto height = whole_number(command, 2, 0, max_glyph_dots);
+    const auto width = whole_number(command, 3, 0, max_glyph_dots);
+    if (!height || !width) {
+        state_.warn(at_byte(command) + " needs a glyph of 0..4000 dots; skipped to ';'");
+        skip_past_semicolon(in);
+        return;
+    }
+    std::string problem;
+    std::optional<std::vector<uint8_t>> dots = read_glyph_rows(in, *width, *height, problem);
+    if (!problem.empty()) state_.warn(at_byte(command) + ": " + problem);
+    if (!dots || !into) return;
+
+    const auto number = whole_number(command, 0, 1, max_font_number);
+    const auto code = whole_number(command, 1, 0, 255);
+    const auto left = whole_number(command, 4, -max_glyph_dots, max_glyph_dots);
+    const auto top = whole_number(command, 5, -max_glyph_dots, max_glyph_dots);
+    const auto advance = whole_number(command, 6, 0, 32 * max_glyph_dots);
+    if (!number || !code || !left || !top || !advance) {
+        state_.warn(at_byte(command) + " needs a font, a code, left, top and advance; dropped");
+        return;
+    }
+    const auto font = bitmap_fonts_.find(*number);
+    if (font == bitmap_fonts_.end()) {
+        state_.warn(at_byte(command) + ": font " + std::to_string(*number) +
+                    " is not declared; dropped");
+        return;
+    }
+    if (*code < font->second.first || *code >= font->second.first + font->second.count) {
+        state_.warn(at_byte(command) + ": code " + std::to_string(*code) +
+                    " is not one of the font's; dropped");
+        return;
+    }
+    *into = {*width, *height, *left, *top, *advance, std::move(*dots)};
+    font->second.glyphs[*code] = std::move(*into);
+}
+
+void host_interpreter::delete_font(const host_command& command, byte_reader&) {
+    const auto number = whole_number(command, 0, 1, max_font_number);
+    if (!number) {
+        state_.warn(at_byte(command) + " needs a font number 1..32767");
+        return;
+    }
+    bitmap_fonts_.erase(*number);
+}
+
+// RING d,e: a black ring of outer diameter d and inner diameter e (0: a
+// disc) centred on the cursor, which does not move.
+void host_interpreter::ring(const host_command& command, byte_reader&) {
+    draw_ring(state_.page, state_.cursor, length(command, 0), length(command, 1));
 }
 
 void host_interpreter::exit(const host_command&, byte_reader&) {

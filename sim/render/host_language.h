@@ -67,19 +67,31 @@ class host_interpreter {
     read_result read_command(byte_reader& in, host_command& command);
     bool at_introducer(const byte_reader& in) const;
 
+    // A font selected by FONT or ALTF: a resident face, or a downloaded
+    // bitmap font by its number (looked up when text is printed: it may
+    // have been deleted since).
+    struct host_font {
+        text_font face;
+        std::optional<int> bitmap;
+    };
     // Host state that SCPL saves and RPPL restores.
     struct language_state {
         fine unit = fine_per_inch;
-        text_font font;
-        text_font alternate;
-        int bitmap_font = 0; // a downloaded font FONT selected, 0: the resident one
+        host_font font;
+        host_font alternate;
     };
     language_state initial_state() const;
     fine length(const host_command& command, size_t i) const;
-    text_font resident_font(const host_command& command);
-    fine text_width(const text_font& font, std::string_view text);
-    void draw_text(const text_font& font, std::string_view text, position origin,
+    host_font selected_font(const host_command& command);
+    // The bitmap font a text is printed in; nullptr (with a warning) when it
+    // is not defined.
+    const bitmap_font* bitmap_for(const host_font& font, const host_command& command);
+    fine text_width(const host_font& font, std::string_view text, const host_command& command);
+    void draw_text(const host_font& font, std::string_view text, position origin,
+                   const host_command& command,
                    text_direction direction = text_direction::rightward);
+    // GLYF's row data, also read (and dropped) inside a macro definition.
+    void glyph_data(const host_command& command, byte_reader& in, bitmap_glyph* into);
     std::string_view text_param(const host_command& command);
     // Counts a symbol in render_result::drawn, at the cursor.
     void record_drawn_symbol(const host_command& command);
@@ -98,14 +110,13 @@ class host_interpreter {
     void text(const host_command&, byte_reader&);
     void right_text(const host_command&, byte_reader&);
     void centred_text(const host_command&, byte_reader&);
-    void rotated_text(const host_command&, byte_reader&);
-    void fixed_text(const host_command&, byte_reader&);
-    // The downloaded font selected, when it is still defined (a warning when not).
-    const bitmap_font* selected_bitmap_font(const host_command& command);
-    void define_font(const host_command&, byte_reader&);
+    void left_text(const host_command&, byte_reader&);
+    void dot_unit(const host_command&, byte_reader&);
+    void declare_font(const host_command&, byte_reader&);
     void define_glyph(const host_command&, byte_reader&);
     void delete_font(const host_command&, byte_reader&);
     void ring(const host_command&, byte_reader&);
+    void rotated_text(const host_command&, byte_reader&);
     void note(const host_command&, byte_reader&);
     void foot(const host_command&, byte_reader&);
     void symbol_begins(const host_command&, byte_reader&);
@@ -130,7 +141,7 @@ class host_interpreter {
     std::optional<std::string> macro_name_; // while a definition is read
     size_t macro_start_ = 0;
     std::map<std::string, std::string> macros_;
-    bitmap_font_store bitmap_fonts_;
+    std::map<int, bitmap_font> bitmap_fonts_;
 };
 
 } // namespace bcfilt_sim::render_detail

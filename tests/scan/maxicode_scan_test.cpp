@@ -1,11 +1,9 @@
-// MaxiCode symbols proven by zxing-cpp: the encoder core's grid drawn as
-// hexagons, and the library's host-language drawing printed by the simulated
-// printer at 600 and 300 dpi. zxing-cpp 1.4 reads MaxiCode only from an image
-// holding nothing else; scan_page() gives it the symbol's region alone.
+// MaxiCode symbols from the encoder core, drawn as true hexagons around the
+// bullseye and proven by zxing-cpp (tests/render/maxicode_render_test.cpp
+// prints the library's drawing). zxing-cpp 1.4 reads MaxiCode only from an
+// image holding nothing else; scan_page() gives it the symbol's region alone.
 
-#include "host/output.h"
 #include "matrix/maxicode.h"
-#include "sim/render/render.h"
 #include "sim/scan/scan.h"
 #include "tests/scan/maxicode_image.h"
 
@@ -164,97 +162,6 @@ TEST(maxicode_scan_carriage_return, reads_as_the_decoder_maps_it) {
     found = scan(bcfilt_sim::test::maxicode_grid_image(workspace.modules));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].text, "\x01\x02\x03\r\x04");
-}
-
-// -- The drawing, printed by the simulated printer ------------------------------
-
-// The symbol drawn through the output stream, with the PCL around it that
-// puts the cursor at (x, y) inches.
-std::string printed_stream(bool in_host_language, double x_inch, double y_inch) {
-    std::vector<uint8_t> buffer(16384);
-    output_attach(buffer);
-    draw_maxicode(workspace.modules, {.in_host_language = in_host_language});
-    EXPECT_FALSE(output.overflowed);
-    const std::string drawing(output.begin, output.cursor);
-    const std::string at = "\033*p" + std::to_string(int(x_inch * 300)) + "x" +
-                           std::to_string(int(y_inch * 300)) + "Y";
-    // Then a small box half an inch below where the cursor was left.
-    if (in_host_language) return at + "^/^UNIT I;" + drawing + "MRP 0,0.5;BLK 0.1,0.1;EXIT;";
-    return at + drawing + "^/^UNIT I;MRP 0,0.5;BLK 0.1,0.1;EXIT;";
-}
-
-struct printed_case {
-    const char* fields;
-    std::string text;
-};
-
-class maxicode_printed : public ::testing::TestWithParam<printed_case> {};
-
-TEST_P(maxicode_printed, decodes_at_600_and_300_dpi) {
-    const printed_case& c = GetParam();
-    ASSERT_EQ(encode(c.fields), error_none);
-    for (const bool in_host_language : {false, true}) {
-        const std::string stream = printed_stream(in_host_language, 2, 3);
-        for (const int dpi : {600, 300}) {
-            bcfilt_sim::render_options options;
-            options.dpi = dpi;
-            const auto result = bcfilt_sim::render_stream(
-                {reinterpret_cast<const uint8_t*>(stream.data()), stream.size()}, options);
-            EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
-            ASSERT_EQ(result.pages.size(), 1u);
-            ASSERT_EQ(result.drawn.size(), 1u);
-            EXPECT_EQ(result.drawn[0].identifier, 24800);
-            // Announced at the symbol's bottom left corner.
-            EXPECT_DOUBLE_EQ(result.drawn[0].x_inch, 2);
-            EXPECT_DOUBLE_EQ(result.drawn[0].y_inch, 3);
-            const auto found = scan(result.pages[0]);
-            ASSERT_EQ(found.size(), 1u) << c.fields << " at " << dpi;
-            EXPECT_EQ(found[0].text, utf8_of_latin1(c.text)) << c.fields << " at " << dpi;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    modes, maxicode_printed,
-    ::testing::Values(
-        printed_case{"1,1,2,12345,840,001,Hello", "12345" + gs + "840" + gs + "001" + gs + "Hello"},
-        printed_case{"1,1,3,B1050,056,999,abc", "B1050 " + gs + "056" + gs + "999" + gs + "abc"},
-        printed_case{"1,1,4,,,,HELLO WORLD 123456789", "HELLO WORLD 123456789"},
-        printed_case{"1,1,5,,,,Enhanced \xC0\xE0", "Enhanced \xC0\xE0"},
-        printed_case{"1,1,6,,,,SETUP", "SETUP"}));
-
-// The symbol on the page: 630 x 600 dots of 1/600 inch, standing on the
-// cursor, which is left where it was.
-TEST(maxicode_printed_geometry, stands_on_the_cursor_at_its_nominal_size) {
-    ASSERT_EQ(encode("1,1,4,,,,GEOMETRY"), error_none);
-    const std::string stream = printed_stream(true, 1, 2);
-    const auto result = bcfilt_sim::render_stream(
-        {reinterpret_cast<const uint8_t*>(stream.data()), stream.size()}, {});
-    ASSERT_EQ(result.pages.size(), 1u);
-    const auto& page = result.pages[0];
-    // The ink between y = 2 in - 600 dots and y = 2 in, x = 1 in .. + 630 dots.
-    int left = page.width, right = 0, top = page.height, bottom = 0;
-    for (int y = 0; y < 1400; ++y)
-        for (int x = 0; x < page.width; ++x)
-            if (page.gray[size_t(y) * size_t(page.width) + size_t(x)] < 128 && x < 1400) {
-                left = std::min(left, x), right = std::max(right, x + 1);
-                top = std::min(top, y), bottom = std::max(bottom, y + 1);
-            }
-    EXPECT_EQ(top, 600);     // row 0 holds the dark orientation modules
-    EXPECT_EQ(right, 1230);  // so does column 29
-    EXPECT_LE(left, 610);    // a module of column 0 or of an odd row's first
-    EXPECT_GE(bottom, 1190); // the last row's hexagons reach 1200
-    // The box half an inch below the cursor.
-    EXPECT_EQ(page.gray[size_t(1500) * size_t(page.width) + 600], 0);
-    EXPECT_EQ(page.gray[size_t(1499) * size_t(page.width) + 600], 255);
-    EXPECT_EQ(page.gray[size_t(1500) * size_t(page.width) + 599], 255);
-    // Bullseye: the centre light, the outer ring dark.
-    const auto gray = [&](int x, int y) {
-        return page.gray[size_t(y) * size_t(page.width) + size_t(x)];
-    };
-    EXPECT_EQ(gray(600 + 304, 1200 - 300), 255);
-    EXPECT_EQ(gray(600 + 304 + 90, 1200 - 300), 0);
-    EXPECT_EQ(gray(600 + 304, 1200 - 300 - 90), 0);
 }
 
 } // namespace

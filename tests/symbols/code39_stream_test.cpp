@@ -171,9 +171,11 @@ TEST_P(code39_fractional_test, cursor_ends_at_the_right_edge) {
 
 INSTANTIATE_TEST_SUITE_P(code39, code39_fractional_test, testing::Values("", "4p", "114p", "5p"),
                          [](const auto& info) {
-                             return info.param.empty()
-                                        ? std::string("no_text")
-                                        : "p" + info.param.substr(0, info.param.size() - 1);
+                             // The text option's digits, without the 'p'.
+                             std::string name = "p";
+                             if (info.param.empty()) return std::string("no_text");
+                             name.append(info.param, 0, info.param.size() - 1);
+                             return name;
                          });
 
 } // namespace

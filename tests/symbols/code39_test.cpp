@@ -184,8 +184,11 @@ TEST_P(code39_text_test, leaves_the_symbol_readable) {
 INSTANTIATE_TEST_SUITE_P(code39, code39_text_test,
                          testing::Combine(testing::ValuesIn(text_cases), testing::Values(600, 300)),
                          [](const auto& info) {
-                             return "p" + std::to_string(std::get<0>(info.param).p) + "_" +
-                                    std::to_string(std::get<1>(info.param));
+                             std::string name = "p";
+                             name += std::to_string(std::get<0>(info.param).p);
+                             name += '_';
+                             name += std::to_string(std::get<1>(info.param));
+                             return name;
                          });
 
 } // namespace

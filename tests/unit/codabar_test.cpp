@@ -1,8 +1,8 @@
 #include "linear_symbol_output.h"
 #include "parser_fixture.h"
 
-#include "host/symbology_types.h"
-#include "linear/dispatch.h"
+#include "symbols/type_table.h"
+#include "symbols/dispatch.h"
 
 using namespace bcfilt;
 using namespace linear_output;
@@ -30,7 +30,7 @@ class codabar_test : public parser_fixture {
         std::copy(data.begin(), data.end(), work_arena->job_data);
         job.job_length = static_cast<uint32_t>(data.size());
         human_text = {work_arena->job_data, job.job_length};
-        error = encoder_table[static_cast<uint32_t>(job.type_index)]();
+        error = type_table[static_cast<uint32_t>(job.type_index)].encoder();
         return {output.begin, output.cursor};
     }
 };

@@ -1,9 +1,9 @@
 #include "linear_symbol_output.h"
 #include "parser_fixture.h"
 
-#include "host/symbology_types.h"
+#include "symbols/type_table.h"
 #include "linear/code128.h"
-#include "linear/dispatch.h"
+#include "symbols/dispatch.h"
 
 #include <array>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "parser_fixture.h"
 
 #include "linear/code93.h"
-#include "linear/dispatch.h"
+#include "symbols/dispatch.h"
 
 #include <array>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "parser_fixture.h"
 
-#include "host/symbology_types.h"
-#include "linear/dispatch.h"
-#include "linear/error_messages.h"
+#include "symbols/type_table.h"
+#include "symbols/dispatch.h"
+#include "symbols/messages.h"
 
 using namespace bcfilt;
 
@@ -84,14 +84,14 @@ TEST_F(dispatch_test, text_font_from_h) {
         EXPECT_EQ(resolved.fixed_pitch, c.fixed) << *c.h.list.begin();
     }
     // Font 9: the font the slot held before the barcode font.
-    job_fonts.previous[0][param_t] = 4148;
-    job_fonts.previous[0][param_s] = 1;
+    printing.slot_font_before[param_t] = 4148;
+    printing.slot_font_before[param_s] = 1;
     request(24672);
     give(param_h, {{109}});
     EXPECT_EQ(resolve_parameters(), 0u);
     EXPECT_EQ(resolved.text_font, 2u);
     EXPECT_EQ(resolved.text_style, 1u);
-    job_fonts.previous[0][param_t] = 23590;
+    printing.slot_font_before[param_t] = 23590;
     request(24672);
     give(param_h, {{9}});
     resolve_parameters();

@@ -2,8 +2,8 @@
 // text the plug-in writes for them.
 #include "parser_fixture.h"
 
-#include "host/symbology_types.h"
-#include "linear/dispatch.h"
+#include "symbols/type_table.h"
+#include "symbols/dispatch.h"
 #include "linear/host_barcode.h"
 
 using namespace bcfilt;

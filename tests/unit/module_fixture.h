@@ -6,6 +6,7 @@
 #include "host/find_replace.h"
 #include "host/host_services.h"
 #include "host/module_state.h"
+#include "plugin/entry_points.h"
 #include "host/output.h"
 #include "host/pump.h"
 #include "sim/host.h"

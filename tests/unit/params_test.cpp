@@ -1,5 +1,6 @@
 #include "parser_fixture.h"
 
+#include "parser/decimal_digits.h"
 #include "parser/params.h"
 
 using namespace bcfilt;
@@ -130,3 +131,21 @@ TEST(length_to_dots, converts_host_units_rounding_half_up) {
 }
 
 } // namespace
+
+TEST(decimal_digits, append_stops_at_the_limit) {
+    struct digit_case {
+        uint32_t value, digit, limit;
+        bool taken;
+        uint32_t after;
+    };
+    for (const auto& c : {digit_case{0, 7, 9, true, 7}, digit_case{10737418, 2, 107374182, true, 107374182},
+                          digit_case{10737418, 3, 107374182, false, 107374182},
+                          digit_case{214748364, 7, 0x7FFFFFFF, true, 0x7FFFFFFF},
+                          digit_case{214748364, 8, 0x7FFFFFFF, false, 0x7FFFFFFF},
+                          digit_case{429496729, 5, 0xFFFFFFFF, true, 0xFFFFFFFF},
+                          digit_case{429496729, 6, 0xFFFFFFFF, false, 0xFFFFFFFF}}) {
+        uint32_t value = c.value;
+        EXPECT_EQ(bcfilt::append_decimal_digit(value, c.digit, c.limit), c.taken) << c.value << c.digit;
+        EXPECT_EQ(value, c.after);
+    }
+}

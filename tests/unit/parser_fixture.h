@@ -7,6 +7,7 @@
 #include "parser/barcode_job.h"
 #include "parser/keywords.h"
 #include "parser/parser.h"
+#include "plugin/entry_points.h"
 #include "parser/stream.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class parser_fixture : public module_fixture {
     void SetUp() override {
         module_fixture::SetUp();
         bcfilt::hex_escape_char = 0;
-        bcfilt::parser_startup(0);
+        bcfilt::parser_startup(0, bcfilt::run_command_letter);
     }
     // A fresh module within one test.
     void restart() {

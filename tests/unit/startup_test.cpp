@@ -1,5 +1,7 @@
 #include "host/arena.h"
-#include "host/startup.h"
+#include "host/tables.h"
+#include "plugin/entry_points.h"
+#include "plugin/startup.h"
 
 #include <gtest/gtest.h>
 

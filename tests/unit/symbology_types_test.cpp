@@ -1,5 +1,4 @@
-#include "host/symbology_types.h"
-#include "linear/encoders.h"
+#include "symbols/type_table.h"
 
 #include <gtest/gtest.h>
 

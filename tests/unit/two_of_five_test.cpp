@@ -1,8 +1,8 @@
 #include "linear_symbol_output.h"
 #include "parser_fixture.h"
 
-#include "host/symbology_types.h"
-#include "linear/dispatch.h"
+#include "symbols/type_table.h"
+#include "symbols/dispatch.h"
 
 #include <algorithm>
 

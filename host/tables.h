@@ -1,22 +1,21 @@
-// Start-up: the work memory, the arena and every table, once per load.
+// Byte tables and expansions shared by the parser and the encoders.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace bcfilt {
 
-// 0 when the host granted the work memory, 1 when it refused.
-int request_work_memory();
-void initialize_module();
-
 // Byte -> byte with 'a'..'z' mapped to 'A'..'Z'; all keyword and letter
 // comparisons go through it.
 inline constexpr std::array<uint8_t, 256> upper_map = [] {
     std::array<uint8_t, 256> table{};
-    for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i);
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<uint8_t>(c - 'a' + 'A');
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<uint8_t>(i);
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[c] = static_cast<uint8_t>(c - 'a' + 'A');
     return table;
 }();
 
@@ -27,7 +26,8 @@ void tilde_to_escape(std::span<uint8_t> text);
 // significant bit first, 1 wide (2) and 0 narrow (1). Two-bit form: four
 // elements per byte, most significant pair first, a pair v giving width v + 1.
 template <size_t Packed>
-constexpr std::array<uint8_t, Packed * 8> expand_one_bit(const std::array<uint8_t, Packed>& packed) {
+constexpr std::array<uint8_t, Packed * 8>
+expand_one_bit(const std::array<uint8_t, Packed>& packed) {
     std::array<uint8_t, Packed * 8> elements{};
     for (size_t i = 0; i < Packed; ++i)
         for (int bit = 0; bit < 8; ++bit)
@@ -36,7 +36,8 @@ constexpr std::array<uint8_t, Packed * 8> expand_one_bit(const std::array<uint8_
 }
 
 template <size_t Packed>
-constexpr std::array<uint8_t, Packed * 4> expand_two_bit(const std::array<uint8_t, Packed>& packed) {
+constexpr std::array<uint8_t, Packed * 4>
+expand_two_bit(const std::array<uint8_t, Packed>& packed) {
     std::array<uint8_t, Packed * 4> elements{};
     for (size_t i = 0; i < Packed; ++i)
         for (int pair = 0; pair < 4; ++pair)

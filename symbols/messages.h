@@ -11,7 +11,6 @@ namespace bcfilt {
 // The message text for a code; "Wrong char" is completed with the byte
 // recorded by the last check that failed.
 std::string_view error_message(int32_t code);
-void record_wrong_char(uint8_t byte);
 
 // Writes the host command that prints the message at the place of the
 // refused symbol; nothing for code 0. `context` names the caller (1 counted

@@ -1,10 +1,11 @@
-#include "host/startup.h"
+#include "plugin/startup.h"
+#include "plugin/entry_points.h"
 
 #include "host/arena.h"
 #include "host/find_replace.h"
 #include "host/hex_escape.h"
 #include "host/module_state.h"
-#include "host/status_page.h"
+#include "plugin/status_page.h"
 #include "host/host_services.h"
 #include "host/output.h"
 #include "host/pump.h"
@@ -13,8 +14,6 @@
 #include <bcfilt/host_interface.h>
 
 namespace bcfilt {
-
-BIG_ARRAYS* work_arena = nullptr;
 
 namespace {
 host_block* granted_block = nullptr;
@@ -39,11 +38,6 @@ int request_work_memory() {
     return 0;
 }
 
-void tilde_to_escape(std::span<uint8_t> text) {
-    for (uint8_t& byte : text)
-        if (byte == '~') byte = 27;
-}
-
 void reset_module_state() {
     set_service_table(nullptr);
     life = {};
@@ -58,7 +52,7 @@ void reset_module_state() {
 }
 
 void initialize_module() {
-    parser_startup(static_cast<uint16_t>(host_unit()));
+    parser_startup(static_cast<uint16_t>(host_unit()), run_command_letter);
     output_attach(work_arena->output_buffer);
     find_replace_startup();
 }

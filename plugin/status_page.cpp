@@ -1,4 +1,4 @@
-#include "host/status_page.h"
+#include "plugin/status_page.h"
 
 #include "host/arena.h"
 #include "host/find_replace.h"

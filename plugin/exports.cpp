@@ -1,7 +1,7 @@
 // The six functions the host looks up by name. Everything else is hidden.
-#include "host/module_state.h"
-#include "host/pump.h"
 #include "host/host_services.h"
+#include "host/pump.h"
+#include "plugin/entry_points.h"
 
 #include <bcfilt/host_interface.h>
 

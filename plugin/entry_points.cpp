@@ -1,22 +1,19 @@
 // The exported entry points and the control command's letters.
+#include "plugin/entry_points.h"
+
 #include "host/arena.h"
 #include "host/find_replace.h"
-#include "host/host_texts.h"
 #include "host/host_services.h"
-#include "host/module_state.h"
+#include "host/host_texts.h"
 #include "host/pump.h"
-#include "host/startup.h"
-#include "host/status_page.h"
+#include "plugin/startup.h"
+#include "plugin/status_page.h"
 
 #include <bcfilt/host_interface.h>
 
 namespace bcfilt {
 
-module_life life;
-
 namespace {
-
-uint32_t data_stream_position = 0;
 
 void register_filter() {
     host_register_filter(filter_name, filter_export_name);
@@ -24,28 +21,6 @@ void register_filter() {
 }
 
 } // namespace
-
-void set_data_stream_position(uint32_t index) { data_stream_position = index; }
-
-int read_command_byte(command_source source) {
-    switch (source) {
-    case command_source::host_command: return host_next_command_byte();
-    case command_source::data_stream:
-        if (data_stream_position < pump.input_length)
-            return pump.input_buffer[data_stream_position++];
-        return end_of_buffer_mark;
-    }
-    return 0;
-}
-
-int skip_blanks(command_source source, int byte) {
-    while (byte < 33) byte = read_command_byte(source);
-    return byte;
-}
-
-int next_nonblank(command_source source) {
-    return skip_blanks(source, read_command_byte(source));
-}
 
 int run_command_letter(command_source source) {
     const int letter = next_nonblank(source);

@@ -1,11 +1,10 @@
-// From a barcode request to an encoder: the font's parameters resolved into
-// widths, heights and text options, the data checked by its character class,
-// and the type's encoder called.
+// A request's parameters resolved for drawing: widths, heights, text
+// options and the options of the two-dimensional codes, and the text printed
+// under the symbol.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 namespace bcfilt {
 
@@ -18,7 +17,7 @@ struct width_value {
 struct resolved_parameters {
     uint32_t dimension_class = 0;
     uint32_t check_class = 0;
-    std::array<width_value, 4> bar_widths{};   // classes 1..4
+    std::array<width_value, 4> bar_widths{}; // classes 1..4
     std::array<width_value, 4> space_widths{};
     int32_t bar_height_dp = 0;     // decipoints
     int32_t bar_rise_dp = 0;       // from the baseline to the top of the bars
@@ -29,6 +28,7 @@ struct resolved_parameters {
     uint32_t text_font = 0;  // 0..5
     uint32_t text_style = 0; // 0..4
     bool fixed_pitch = true;
+    uint32_t host_type = 0; // the host's own barcode type, for host-drawn symbols
     // Two-dimensional options carried by the font's fields.
     uint32_t matrix_option = 0;
     uint32_t matrix_size_min = 0;
@@ -62,16 +62,5 @@ struct symbol_text {
     uint32_t length = 0;
 };
 extern symbol_text human_text;
-
-// Answers 0 or an error code; may write PCL for the compatibility fonts.
-uint32_t resolve_parameters();
-// The character-class check of the job's data; may shorten it.
-uint32_t check_data();
-// Checks the data and calls the type's encoder; 0 for empty data.
-uint32_t encode_current();
-// encode_current() with its output bounded: a symbol that does not fit in
-// what this filter call's output can still take is not drawn, and the
-// answer is "Data too long".
-uint32_t encode_request();
 
 } // namespace bcfilt

@@ -1,0 +1,264 @@
+#include "matrix/module_printer.h"
+
+#include "host/number_format.h"
+#include "host/output.h"
+#include "matrix/matrix_texts.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace bcfilt {
+
+namespace {
+
+constexpr uint32_t fine_dpi = 600;
+constexpr uint32_t coarse_dpi = 300;
+// Above this many 600-dpi dots a module prints at 300 dpi: the font
+// download shrinks to a quarter.
+constexpr uint32_t fine_module_limit = 100;
+
+// The block font: code first_code + v draws the 2 x 2 block whose bits v are
+// these modules.
+constexpr uint32_t top_right = 1;
+constexpr uint32_t top_left = 2;
+constexpr uint32_t bottom_right = 4;
+constexpr uint32_t bottom_left = 8;
+constexpr uint32_t glyph_count = 16;
+// Glyph advances are given in 1/32 dot.
+constexpr uint32_t advance_units_per_dot = 32;
+// The selection size in hundredths of a point per dot of cell height: the
+// height the cell would have at 300 dpi (72 / 300 = 0.24 point per dot).
+constexpr uint32_t size_hundredths_per_dot = 24;
+constexpr uint32_t size_places = 2;
+
+// The top n bits of a byte, n = 0..8.
+constexpr std::array<uint8_t, 9> top_bits = {0x00, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
+
+// A 6-bit group of the row encoding: 64 + g, except 63, which is '/'.
+constexpr uint8_t group_character(uint32_t group) {
+    return group == 63 ? uint8_t{'/'} : static_cast<uint8_t>(64 + group);
+}
+
+// False once the output is full: the symbol cannot be completed, and there
+// is always more of it to come where this is asked.
+bool output_has_room() {
+    if (output.cursor < output.limit) return true;
+    output.overflowed = true;
+    return false;
+}
+
+// Sets `count` dots from dot `first` on (counted from the most significant
+// bit of row[0]).
+void set_dots(std::span<uint8_t> row, uint32_t first, uint32_t count) {
+    uint32_t index = first / 8;
+    uint32_t bit = first % 8;
+    while (count > 0) {
+        const uint32_t n = std::min(8 - bit, count);
+        row[index] = static_cast<uint8_t>(row[index] | (top_bits[n] >> bit));
+        count -= n;
+        bit = 0;
+        ++index;
+    }
+}
+
+// One module row of a glyph, `copies` times: encoded once, then copied from
+// the output buffer, doubling the copied stretch each time.
+void write_glyph_rows(std::span<const uint8_t> row, uint32_t copies) {
+    const uint8_t* const start = output.cursor;
+    std::array<uint8_t, 3> text{};
+    for (uint32_t at = 0; at + 1 < row.size(); at += 2) {
+        const auto word = static_cast<uint16_t>(row[at] << 8 | row[at + 1]);
+        write_bytes(text.data(), encode_glyph_word(word, text));
+    }
+    const auto length = static_cast<uint32_t>(output.cursor - start);
+    uint32_t written = 1;
+    while (written < copies && output_has_room()) {
+        const uint32_t count = std::min(written, copies - written);
+        write_bytes(start, count * length); // never overlaps: start + written x length = cursor
+        written += count;
+    }
+}
+
+// "DELF1841;BFNT 1841,<flag>,'name',<w>,<h>,41,16;" and the 16 glyphs.
+// False when the output filled up.
+bool write_block_font(const module_print_plan& plan) {
+    const uint32_t cell_width = 2 * plan.module_width;
+    const uint32_t cell_height = 2 * plan.module_height;
+    write_text(matrix_text::delete_font);
+    write_text(matrix_text::font_number);
+    write_text(matrix_text::font_header);
+    write_text(matrix_text::font_number);
+    write_byte(',');
+    write_byte(plan.dpi == fine_dpi ? '1' : '0');
+    write_text(matrix_text::font_name);
+    write_unsigned(cell_width, 0);
+    write_byte(',');
+    write_unsigned(cell_height, 0);
+    write_text(matrix_text::font_glyphs);
+
+    std::array<uint8_t, max_glyph_row_bytes> row_bytes{};
+    const std::span<uint8_t> row = std::span(row_bytes).first(glyph_row_bytes(plan.module_width));
+    for (uint32_t v = 0; v < glyph_count; ++v) {
+        if (!output_has_room()) return false;
+        write_text(matrix_text::glyph);
+        write_text(matrix_text::font_number);
+        write_byte(',');
+        write_unsigned(block_font_first_code + v, 0);
+        write_byte(',');
+        write_unsigned(cell_height, 0);
+        write_byte(',');
+        write_unsigned(cell_width, 0);
+        write_text(",0,0,");
+        write_unsigned(advance_units_per_dot * cell_width, 0);
+        write_byte(';');
+        render_glyph_row((v & top_left) != 0, (v & top_right) != 0, plan.module_width, row);
+        write_glyph_rows(row, plan.module_height);
+        render_glyph_row((v & bottom_left) != 0, (v & bottom_right) != 0, plan.module_width, row);
+        write_glyph_rows(row, plan.module_height);
+        write_byte(';');
+    }
+    return output_has_room();
+}
+
+// The block codes of two module rows, written straight into the output;
+// `lower` is empty under an odd last row. Cut off (and flagged) at the limit.
+void write_block_codes(std::span<const uint8_t> upper, std::span<const uint8_t> lower) {
+    const size_t codes = (upper.size() + 1) / 2;
+    const size_t count = std::min(codes, static_cast<size_t>(output.limit - output.cursor));
+    const std::span<uint8_t> line(output.cursor, count);
+    const size_t pairs = std::min(upper.size() / 2, count);
+    if (lower.empty()) {
+        for (size_t i = 0; i < pairs; ++i)
+            line[i] = static_cast<uint8_t>(block_font_first_code + (upper[2 * i] & 1u) * top_left +
+                                           (upper[2 * i + 1] & 1u) * top_right);
+    } else {
+        for (size_t i = 0; i < pairs; ++i)
+            line[i] = static_cast<uint8_t>(block_font_first_code + (upper[2 * i] & 1u) * top_left +
+                                           (upper[2 * i + 1] & 1u) * top_right +
+                                           (lower[2 * i] & 1u) * bottom_left +
+                                           (lower[2 * i + 1] & 1u) * bottom_right);
+    }
+    if (count > pairs) { // the odd last column, left halves only
+        const uint32_t v = (upper.back() & 1u) * top_left +
+                           (lower.empty() ? 0 : (lower.back() & 1u) * bottom_left);
+        line[pairs] = static_cast<uint8_t>(block_font_first_code + v);
+    }
+    output.cursor += count;
+    if (count < codes) output.overflowed = true;
+}
+
+// What stands between the codes of two text lines: '"', ';', the move down
+// by two module rows and the next text command with its '"'. Formatted once
+// per symbol; the last line ends before the text command.
+struct line_joint {
+    std::array<uint8_t, 32> text{};
+    uint32_t length = 0;      // the whole joint
+    uint32_t last_length = 0; // after the last line
+
+    void append(std::string_view part) {
+        for (const char c : part)
+            text[length++] = static_cast<uint8_t>(c);
+    }
+    explicit line_joint(uint32_t module_height) {
+        append("\";");
+        append(matrix_text::move_down);
+        const formatted_number step = format_integer(2 * module_height);
+        append({step.text, step.length});
+        append(";");
+        last_length = length;
+        append(matrix_text::text);
+        append("\"");
+    }
+};
+
+} // namespace
+
+module_print_plan plan_module_print(uint32_t module_width, uint32_t module_height) {
+    const bool one_odd = (module_width & 1u) != 0 || (module_height & 1u) != 0;
+    if (module_width <= fine_module_limit && module_height <= fine_module_limit && one_odd)
+        return {fine_dpi, module_width, module_height};
+    // A 1-dot module halved would vanish; it stays 1 dot (of 300 dpi).
+    return {coarse_dpi, std::max(module_width / 2, 1u), std::max(module_height / 2, 1u)};
+}
+
+void render_glyph_row(bool left_dark, bool right_dark, uint32_t module_width,
+                      std::span<uint8_t> row) {
+    std::fill(row.begin(), row.end(), uint8_t{0});
+    if (left_dark) set_dots(row, 0, module_width);
+    if (right_dark) set_dots(row, module_width, module_width);
+}
+
+uint32_t encode_glyph_word(uint16_t word, std::span<uint8_t, 3> text) {
+    const uint32_t high = word >> 10;
+    const uint32_t middle = (word >> 4) & 0x3Fu;
+    const uint32_t low = word & 0x0Fu;
+    uint32_t count = 0;
+    if (high != 0) text[count++] = group_character(high);
+    if (high != 0 || middle != 0) text[count++] = group_character(middle);
+    text[count++] = static_cast<uint8_t>('0' + low); // 48..63 always ends a word
+    return count;
+}
+
+error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
+                               uint32_t module_width, uint32_t module_height, uint32_t inverse,
+                               const module_print_context& context) {
+    if (width == 0 || height == 0 || width > max_matrix_side || height > max_matrix_side ||
+        matrix.size() / width < height || module_width == 0 || module_height == 0)
+        return error_none;
+    const std::span<uint8_t> modules = matrix.first(size_t{width} * height);
+    if (inverse == inverse_image)
+        for (uint8_t& module : modules)
+            module ^= 1u;
+
+    const module_print_plan plan = plan_module_print(std::min(module_width, max_module_dots),
+                                                     std::min(module_height, max_module_dots));
+    if (!context.in_command_language) {
+        write_text(matrix_text::entry);
+        write_bytes(context.introducer);
+    }
+    write_text(matrix_text::setup);
+    write_unsigned(context.identifier, 0);
+    write_byte(';');
+    if (!write_block_font(plan)) return error_none;
+
+    write_text(matrix_text::resolution);
+    write_unsigned(plan.dpi, 0);
+    write_byte(';');
+    write_text(matrix_text::move_up);
+    write_unsigned(height * plan.module_height, 0);
+    write_byte(';');
+    write_text(matrix_text::select);
+    write_unsigned(size_hundredths_per_dot * 2 * plan.module_height, size_places);
+    write_text(matrix_text::select_end);
+
+    const line_joint joint(plan.module_height);
+    write_text(matrix_text::text);
+    write_byte('"');
+    for (uint32_t row = 0; row < height; row += 2) {
+        if (!output_has_room()) return error_none;
+        const auto upper = modules.subspan(size_t{row} * width, width);
+        const bool last = row + 2 >= height;
+        const auto lower = row + 1 < height ? modules.subspan(size_t{row + 1} * width, width)
+                                            : std::span<uint8_t>();
+        write_block_codes(upper, lower);
+        write_bytes(joint.text.data(), last ? joint.last_length : joint.length);
+    }
+
+    // The whole width: the cursor ends at the symbol's right edge. Below the
+    // last row of an odd height the lines went one module further down.
+    write_text(matrix_text::move);
+    write_signed(static_cast<int32_t>(width * plan.module_width), 0);
+    write_byte(',');
+    write_signed((height & 1u) != 0 ? -static_cast<int32_t>(plan.module_height) : 0, 0);
+    write_byte(';');
+    write_text(matrix_text::removal);
+    write_text(matrix_text::font_number);
+    write_text(matrix_text::removal_end);
+    if (!context.in_command_language) {
+        write_text(matrix_text::leave);
+        write_text(matrix_text::leave_end);
+    }
+    return error_none;
+}
+
+} // namespace bcfilt

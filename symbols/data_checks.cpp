@@ -1,0 +1,143 @@
+// The character checks of each data-check class: what data a type accepts,
+// and what it quietly leaves out.
+#include "symbols/dispatch.h"
+
+#include "linear/linear_texts.h"
+#include "request/identifiers.h"
+#include "symbols/request_fields.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace bcfilt {
+
+namespace {
+
+using namespace request_fields;
+
+// Removes the bytes for which `drop` holds; answers the new length.
+template <typename Predicate> void remove_bytes(Predicate drop) {
+    const auto data = job_data_bytes();
+    const auto end = std::remove_if(data.begin(), data.end(), drop);
+    job.job_length = static_cast<uint32_t>(end - data.begin());
+}
+
+void strip_controls() {
+    if (job.output_context == context_text) remove_bytes([](uint8_t b) { return b < 32; });
+}
+
+template <typename Allowed> error_code require(Allowed allowed) {
+    for (const uint8_t b : job_data_bytes()) {
+        if (!allowed(b)) {
+            record_wrong_char(b);
+            return error_wrong_char;
+        }
+    }
+    return error_none;
+}
+
+bool is_digit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+bool is_letter(uint8_t b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+bool in(std::string_view set, uint8_t b) {
+    return set.find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+error_code check_code39() {
+    const type_entry& type = type_row();
+    if (job.compat_mode || type.has(type_flag::star_framed)) {
+        // The older fonts framed the data in stars; some end at the second.
+        const bool ends_at_second_star = type.has(type_flag::ends_at_second_star);
+        auto data = job_data_bytes();
+        uint32_t kept = 0;
+        uint32_t stars = 0;
+        for (const uint8_t b : data) {
+            if (b == '*') {
+                if (++stars == 2 && ends_at_second_star) break;
+                continue;
+            }
+            data[kept++] = b;
+        }
+        job.job_length = kept;
+    }
+    strip_controls();
+    const bool at_and_comma = type.has(type_flag::at_and_comma);
+    return require([at_and_comma](uint8_t b) {
+        return is_letter(b) || is_digit(b) || in(code39_punctuation, b) ||
+               (at_and_comma && (b == '@' || b == ','));
+    });
+}
+
+error_code check_postal_customer() {
+    const auto data = job_data_bytes();
+    const bool numeric_table = first(param_p) == 2;
+    for (uint32_t i = 0; i < data.size(); ++i) {
+        const uint8_t b = data[i];
+        if (i == 8) {
+            if (b == ',') continue;
+            record_wrong_char(b);
+            return b == ' ' ? error_wrong_space : error_comma_expected;
+        }
+        if (i < 8 && !is_digit(b)) {
+            record_wrong_char(b);
+            return error_wrong_dpid;
+        }
+        if (is_digit(b)) continue;
+        record_wrong_char(b);
+        if (b == ',') return error_wrong_char;
+        if (numeric_table) return error_no_n_encoding;
+        if (!(is_letter(b) || b == ' ' || b == '#')) return error_wrong_char;
+    }
+    return error_none;
+}
+
+// Each byte stands for a digit pair; the encoder expands them in place.
+error_code check_digit_pairs() {
+    remove_bytes([](uint8_t b) { return b < 33 || b == '#' || b == '$'; });
+    if (const error_code error = require([](uint8_t b) { return b >= 40 && b <= 139; }))
+        return error;
+    if (job.job_length * 2 > max_symbol_data) return error_data_too_long;
+    job.job_length *= 2;
+    return error_none;
+}
+
+} // namespace
+
+error_code check_data() {
+    switch (resolved.check_class) {
+    case 0: remove_bytes([](uint8_t b) { return b <= 32; }); return require(is_digit);
+    case 2: return check_code39();
+    case 3:
+    case 4:
+        strip_controls();
+        return require([](uint8_t b) {
+            return b < 128 || b == 129 || b == 132 || b == 142 || b == 148 || b == 153 ||
+                   b == 154 || b == 225 || b == 245;
+        });
+    case 5:
+    case 7: strip_controls(); return require([](uint8_t b) { return b <= 135; });
+    case 6:
+        strip_controls();
+        for (uint8_t& b : job_data_bytes())
+            if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
+        return require(
+            [](uint8_t b) { return b <= 95 || b == 142 || b == 153 || b == 154 || b == 245; });
+    case 8: strip_controls(); return require([](uint8_t b) { return is_digit(b) || b == 129; });
+    case 9:
+        strip_controls();
+        return require([](uint8_t b) { return is_digit(b) || in(codabar_characters, b); });
+    case 10: return check_postal_customer();
+    case 11: return error_none;
+    case 12: {
+        const uint8_t low = job.type_identifier == type_id::code128_values_32 ? 32 : 33;
+        return require([low](uint8_t b) { return b >= low && b <= low + 106; });
+    }
+    case 13: return check_digit_pairs();
+    default: return error_unknown_class;
+    }
+}
+
+} // namespace bcfilt

@@ -1,0 +1,30 @@
+// From a resolved request to its encoder: the data checked, the type's
+// encoder called, its output kept only if it fits.
+#include "symbols/dispatch.h"
+
+#include "host/arena.h"
+#include "host/output.h"
+#include "host/pump.h"
+#include "linear/drawing.h"
+#include "request/job.h"
+#include "symbols/type_table.h"
+
+namespace bcfilt {
+
+error_code encode_current() {
+    if (job.job_length == 0) return error_none;
+    if (const error_code error = check_data()) return error;
+    if (job.job_length == 0) return error_none;
+    drawing.leading_gap_count = 0;
+    human_text = {work_arena->job_data, job.job_length};
+    return type_table[static_cast<uint32_t>(job.type_index)].encoder();
+}
+
+error_code encode_request() {
+    const output_mark mark = begin_bounded_output(pass_through_reserve());
+    const error_code error = encode_current();
+    if (!end_bounded_output(mark)) return error_data_too_long;
+    return error;
+}
+
+} // namespace bcfilt

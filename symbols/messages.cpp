@@ -1,0 +1,79 @@
+#include "symbols/messages.h"
+
+#include "host/output.h"
+#include "host/pump.h"
+#include "request/job.h"
+#include "request/print_context.h"
+#include "symbols/symbols_texts.h"
+#include "symbols/type_table.h"
+
+#include <array>
+
+namespace bcfilt {
+namespace {
+
+struct message_entry {
+    int32_t code;
+    std::string_view text;
+};
+
+constexpr std::array<message_entry, 41> messages = {{
+    {-5, "Module too big"},  {-4, "Target too long"},  {-3, "Wrong data size"},
+    {3, "Invalid par. P"},   {4, "Invalid par. H"},    {5, "Invalid par. V"},
+    {6, "Invalid par. B"},   {7, "Invalid par. S"},    {10, "Unknown mask"},
+    {11, "Wrong Ident."},    {12, "Wrong Rout. Cd."},  {13, "Data too long"},
+    {14, "Data too short"},  {16, "Number not odd"},   {17, "Number not even"},
+    {18, "Comma expected"},  {19, "Wrong DPID"},       {20, "Wrong space"},
+    {21, "No N encoding"},   {22, "Encoding choice"},  {23, "Target too long"},
+    {24, "Wrong data"},      {25, "Unknown Kanji"},    {26, "No Start Letter"},
+    {27, "No Stop Letter"},  {28, "RS error"},         {29, "Wrong ratio"},
+    {30, "Row/Col. Range"},  {31, "Prim. Msg. Err."},  {32, "Short Prim. Msg."},
+    {33, "Long Prim. Msg."}, {34, "Long Sec. Msg."},   {35, "Postal Code"},
+    {36, "Unknown mode"},    {37, "Struct. App. No."}, {38, "Struct. App. Err."},
+    {39, "Wrong file ID"},   {40, "Not supported"},    {41, "Num. not existent"},
+    {42, "Too many char."},  {43, "Wrong size"},
+}};
+
+// "Wrong char: " and the byte's value right-aligned in three places.
+char wrong_char_message[16] = "Wrong char:    ";
+
+} // namespace
+
+std::string_view error_message(int32_t code) {
+    if (code == error_wrong_char) {
+        uint32_t value = recorded_wrong_char();
+        for (int i = 14; i >= 12; --i) {
+            wrong_char_message[i] =
+                value != 0 || i == 14 ? static_cast<char>('0' + value % 10) : ' ';
+            value /= 10;
+        }
+        return {wrong_char_message, 15};
+    }
+    for (const message_entry& entry : messages)
+        if (entry.code == code) return entry.text;
+    return "Internal error";
+}
+
+void report_error(int32_t code, uint32_t /*context*/) {
+    if (code == error_none) return;
+    const output_mark mark = begin_bounded_output(pass_through_reserve());
+    write_command_introducer();
+    write_text(message_text::open);
+    if (!job.escape_barcode_mode) write_text(message_text::raise);
+    write_text(message_text::before_message);
+    write_text(error_message(code));
+    write_text(message_text::after_message);
+    // The note's distance from the cursor: written "4.27", "6.0", "3.0" ...
+    const type_entry* type = find_type(job.type_identifier);
+    const uint32_t offset = type != nullptr ? type->note_offset : default_note_offset;
+    write_unsigned(offset / 100, 0);
+    write_byte('.');
+    write_unsigned(offset % 100, 0);
+    write_text(message_text::end_note);
+    // The cursor goes back where the symbol would have left it.
+    if (!job.escape_barcode_mode) write_text(message_text::lower);
+    write_text(message_text::close);
+    end_bounded_output(mark);
+}
+
+} // namespace bcfilt

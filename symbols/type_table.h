@@ -1,0 +1,90 @@
+// The 63 symbology types, one row each: identifier, defaults, data limits and
+// terminators, the encoder, and what the type takes from a font selection.
+// A new symbology is one row here and one encoder.
+#pragma once
+
+#include "request/error_codes.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace bcfilt {
+
+inline constexpr uint32_t type_count = 63;
+inline constexpr uint32_t no_host_type = 65535;
+// Where a refused symbol's note stands when its type is unknown (hundredths).
+inline constexpr uint32_t default_note_offset = 300;
+
+enum dimension : uint32_t { linear = 0, four_state = 1, two_dimensional = 2 };
+
+// Encodes and prints a symbol of the row's type from the current request.
+using encoder_fn = error_code (*)();
+
+// What a type does with the fields of its font selection, beyond the
+// defaults (one bit each).
+namespace type_flag {
+inline constexpr uint32_t no_text = 1u << 0;        // P is not read; no text
+inline constexpr uint32_t qr_options = 1u << 1;     // P level, H mask, S mode
+inline constexpr uint32_t table_choice = 1u << 2;   // P chooses an encoding table (0..2)
+inline constexpr uint32_t postnet = 1u << 3;        // text 1 and 9-point bars, whatever is given
+inline constexpr uint32_t no_text_font = 1u << 4;   // H is not read
+inline constexpr uint32_t size_range = 1u << 5;     // H gives the symbol size range
+inline constexpr uint32_t text_font_100 = 1u << 6;  // H defaults to 100
+inline constexpr uint32_t height_doubled = 1u << 7; // V counts double
+inline constexpr uint32_t height_96_60 = 1u << 8;   // V scaled by 96/60
+inline constexpr uint32_t no_bar_fields = 1u << 9;  // nothing is read after H
+inline constexpr uint32_t module_size = 1u << 10;   // V inverse option, B module size
+inline constexpr uint32_t widths_from_height = 1u << 11;  // B and S follow a given V
+inline constexpr uint32_t pitch_selection = 1u << 12;     // writes its own pitch; H 100
+inline constexpr uint32_t width_multiples = 1u << 13;     // B and S: multiples of V / 2
+inline constexpr uint32_t slot_height = 1u << 14;         // V from the slot; own widths
+inline constexpr uint32_t narrow_from_height = 1u << 15;  // B and S from V alone
+inline constexpr uint32_t star_framed = 1u << 16;         // data framed by '*'
+inline constexpr uint32_t ends_at_second_star = 1u << 17; // ... and ends at the second
+inline constexpr uint32_t at_and_comma = 1u << 18;        // '@' and ',' are data
+inline constexpr uint32_t own_length_check = 1u << 19;    // no minimum length check
+inline constexpr uint32_t raw_values = 1u << 20;          // data are symbol values
+} // namespace type_flag
+
+struct type_entry {
+    uint32_t identifier;
+    uint32_t dimension_class;
+    uint32_t terminator_set; // index into terminator_sets
+    uint32_t check_class;    // data-check class 0..13
+    uint32_t max_length;
+    uint32_t min_length;
+    uint32_t host_type;                     // the host's own barcode type, or no_host_type
+    uint32_t default_v;                     // bar height in points
+    uint32_t default_p;                     // text option
+    std::array<uint32_t, 4> default_widths; // classes 1..4, 1/600 inch
+    encoder_fn encoder;
+    uint32_t flags;       // type_flag bits
+    uint32_t note_offset; // where a refusal's note stands, in hundredths
+
+    bool has(uint32_t flag) const { return (flags & flag) != 0; }
+};
+using type_defaults = type_entry;
+
+// Indexed by type index; identifiers ascend with the index.
+extern const std::array<type_entry, type_count> type_table;
+
+struct identifier_record {
+    uint32_t type_identifier;
+    int32_t type_index;
+};
+// 128 records for the binary search: the 63 types, then 0x7FFFFFFF padding.
+extern const std::array<identifier_record, 128> identifier_table;
+
+// The type index of `identifier`, or -1 (below 9000, or not a type).
+int32_t lookup_type(int32_t identifier);
+// The row of `identifier`, or null.
+const type_entry* find_type(int32_t identifier);
+
+// The bytes that end barcode data: 0 with space, 1 without, 2 ESC only.
+extern const std::array<std::span<const uint8_t>, 3> terminator_sets;
+
+// For types whose encoder this build does not have.
+error_code encode_not_supported();
+
+} // namespace bcfilt
