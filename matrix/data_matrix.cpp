@@ -52,6 +52,11 @@ constexpr bool table_is_consistent() {
         if (mapping_rows(s) * mapping_columns(s) > data_matrix_max_mapping_modules) return false;
         if (s.data_capacity > data_matrix_max_codewords) return false;
         if (uint32_t{s.check_per_block} * s.blocks > data_matrix_max_check_codewords) return false;
+        if (s.check_per_block > data_matrix_max_check_per_block) return false;
+        // A block's data and check codewords fit the stream area.
+        if ((s.data_capacity + s.blocks - 1u) / s.blocks + s.check_per_block >
+            data_matrix_max_codewords + data_matrix_max_check_codewords)
+            return false;
     }
     return true;
 }
@@ -74,7 +79,7 @@ constexpr uint32_t file_id_mask = 0xFFFF;
 constexpr uint32_t min_file_id = 1;
 constexpr uint32_t max_file_id = 254;
 
-constexpr uint32_t unplaced = data_matrix_fixed_module;
+constexpr uint8_t unplaced = 0xFF;
 
 // Writes the codewords of the data, stopping as soon as the limit is
 // passed.
@@ -166,16 +171,19 @@ error_code add_error_correction(const data_matrix_size& s, data_matrix_workspace
     if (prepared != error_none) return prepared;
 
     const std::span<const uint8_t> data{work.data_codewords.data(), data_count};
+    bool products_built = false;
     for (uint32_t block = 0; block < blocks; ++block) {
+        // The block's data followed by room for its check codewords.
         uint32_t block_length = 0;
         for (uint32_t i = block; i < data_count; i += blocks)
             work.stream[block_length++] = data[i];
-        const auto check = rs_encode(field, check_count,
-                                     std::span<const uint8_t>{work.stream.data(), block_length});
-        if (check.size() != check_count) return error_reed_solomon;
-        for (uint32_t j = 0; j < check_count; ++j)
-            work.check_codewords[block * check_count + j] =
-                static_cast<uint8_t>(check[check_count - 1 - j]);
+        const std::span<uint8_t> message{work.stream.data(), block_length + check_count};
+        std::memset(&message[block_length], 0, check_count);
+        const error_code divided =
+            rs_divide_bytes(field, check_count, message, work.products, products_built);
+        if (divided != error_none) return divided;
+        std::memcpy(&work.check_codewords[block * check_count], &message[block_length],
+                    check_count);
     }
 
     std::memcpy(work.stream.data(), data.data(), data_count);
@@ -209,21 +217,21 @@ constexpr shape corner_3 = {
 constexpr shape corner_4 = {
     {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}}};
 
-// ISO/IEC 16022's symbol character placement: records for each module of
-// the mapping matrix which codeword bit it carries, and the inverse.
+// ISO/IEC 16022's symbol character placement: each bit of the codeword
+// stream written straight to its module of the mapping matrix.
 struct placement_walk {
-    data_matrix_workspace& work;
+    std::span<uint8_t> mapping;
+    std::span<const uint8_t> stream;
     int32_t rows;
     int32_t columns;
-    uint32_t codeword_count;
     uint32_t codeword = 0;
 
     bool placed(int32_t row, int32_t column) const {
-        return work.placement[static_cast<uint32_t>(row * columns + column)] != unplaced;
+        return mapping[static_cast<uint32_t>(row * columns + column)] != unplaced;
     }
 
     // Modules beyond an edge wrap to the opposite edge.
-    void module(int32_t row, int32_t column, uint32_t bit) {
+    void module(int32_t row, int32_t column, uint8_t value) {
         if (row < 0) {
             row += rows;
             column += 4 - ((rows + 4) % 8);
@@ -232,38 +240,63 @@ struct placement_walk {
             column += columns;
             row += 4 - ((columns + 4) % 8);
         }
-        const auto index = static_cast<uint32_t>(row * columns + column);
-        const uint32_t code_bit = codeword * 8 + bit;
-        work.placement[index] = code_bit;
-        work.inverse_placement[code_bit] = index;
+        mapping[static_cast<uint32_t>(row * columns + column)] = value;
+    }
+
+    // The bits of the next codeword, most significant first (bit 1 of the
+    // shape), by a shape's rule: the utah shape wraps at the edges, the
+    // corner shapes are counted from them.
+    void place(const shape& modules, int32_t row, int32_t column, bool wraps) {
+        if (codeword >= stream.size()) return;
+        const uint32_t value = stream[codeword++];
+        for (uint32_t bit = 0; bit < modules.size(); ++bit) {
+            int32_t r = modules[bit].row;
+            int32_t c = modules[bit].column;
+            if (wraps) {
+                r += row;
+                c += column;
+            } else {
+                r = r < 0 ? rows + r : r;
+                c = c < 0 ? columns + c : c;
+            }
+            module(r, c, static_cast<uint8_t>((value >> (7 - bit)) & 1));
+        }
+    }
+
+    // The utah shape away from the top and left edges, the common case:
+    // nothing wraps.
+    void place_inside(int32_t row, int32_t column) {
+        if (codeword >= stream.size()) return;
+        const uint32_t value = stream[codeword++];
+        const auto width = static_cast<uint32_t>(columns);
+        uint8_t* at = &mapping[static_cast<uint32_t>(row) * width + static_cast<uint32_t>(column)];
+        uint8_t* above = at - width;
+        uint8_t* two_above = above - width;
+        two_above[-2] = static_cast<uint8_t>(value >> 7);
+        two_above[-1] = static_cast<uint8_t>((value >> 6) & 1);
+        above[-2] = static_cast<uint8_t>((value >> 5) & 1);
+        above[-1] = static_cast<uint8_t>((value >> 4) & 1);
+        above[0] = static_cast<uint8_t>((value >> 3) & 1);
+        at[-2] = static_cast<uint8_t>((value >> 2) & 1);
+        at[-1] = static_cast<uint8_t>((value >> 1) & 1);
+        at[0] = static_cast<uint8_t>(value & 1);
     }
 
     void place_utah(int32_t row, int32_t column) {
-        if (codeword >= codeword_count) return;
-        for (uint32_t bit = 0; bit < utah.size(); ++bit)
-            module(row + utah[bit].row, column + utah[bit].column, bit);
-        ++codeword;
-    }
-
-    void place_corner(const shape& corner) {
-        if (codeword >= codeword_count) return;
-        for (uint32_t bit = 0; bit < corner.size(); ++bit) {
-            const int32_t row = corner[bit].row < 0 ? rows + corner[bit].row : corner[bit].row;
-            const int32_t column =
-                corner[bit].column < 0 ? columns + corner[bit].column : corner[bit].column;
-            module(row, column, bit);
-        }
-        ++codeword;
+        if (row >= 2 && column >= 2)
+            place_inside(row, column);
+        else
+            place(utah, row, column, true);
     }
 
     void run() {
         int32_t row = 4;
         int32_t column = 0;
         do {
-            if (row == rows && column == 0) place_corner(corner_1);
-            if (row == rows - 2 && column == 0 && columns % 4 != 0) place_corner(corner_2);
-            if (row == rows - 2 && column == 0 && columns % 8 == 4) place_corner(corner_3);
-            if (row == rows + 4 && column == 2 && columns % 8 == 0) place_corner(corner_4);
+            if (row == rows && column == 0) place(corner_1, 0, 0, false);
+            if (row == rows - 2 && column == 0 && columns % 4 != 0) place(corner_2, 0, 0, false);
+            if (row == rows - 2 && column == 0 && columns % 8 == 4) place(corner_3, 0, 0, false);
+            if (row == rows + 4 && column == 2 && columns % 8 == 0) place(corner_4, 0, 0, false);
             // Up and to the right ...
             do {
                 if (row < rows && column >= 0 && !placed(row, column)) place_utah(row, column);
@@ -281,20 +314,27 @@ struct placement_walk {
             row += 3;
             column += 1;
         } while (row < rows || column < columns);
+
+        // Where no codeword reaches the bottom-right 2 x 2 corner: its fixed
+        // pattern, dark on the diagonal.
+        const auto last = static_cast<uint32_t>(rows * columns - 1);
+        if (mapping[last] == unplaced) {
+            const auto width = static_cast<uint32_t>(columns);
+            mapping[last] = 1;
+            mapping[last - 1] = 0;
+            mapping[last - width] = 0;
+            mapping[last - width - 1] = 1;
+        }
     }
 };
 
 // The symbol, region row by region row: a clock row, the data rows framed by
 // a solid module left and a clock module right in every region, a solid row.
-// A module no codeword covers is the fixed corner: dark on the diagonal
-// through the bottom-right module, light off it.
 void assemble(const data_matrix_size& s, data_matrix_workspace& work) {
     const uint32_t width = s.columns;
     const uint32_t data_rows = region_rows(s);
     const uint32_t data_columns = region_columns(s);
-    const uint32_t map_columns = mapping_columns(s);
-    const int32_t corner_diagonal =
-        static_cast<int32_t>(mapping_rows(s)) - static_cast<int32_t>(map_columns);
+    const uint8_t* mapped = work.mapping.data();
     uint8_t* out = work.symbol.data();
     uint32_t data_row = 0; // over the whole symbol, for the right clock edge
     for (uint32_t region_row = 0; region_row < s.regions_vertical; ++region_row) {
@@ -302,21 +342,12 @@ void assemble(const data_matrix_size& s, data_matrix_workspace& work) {
             *out++ = (column & 1) == 0 ? 1 : 0;
         for (uint32_t i = 0; i < data_rows; ++i, ++data_row) {
             const uint8_t clock = (data_row & 1) == 0 ? 1 : 0;
-            const uint32_t map_row = data_row;
-            const uint32_t* entry = &work.placement[map_row * map_columns];
             for (uint32_t region_column = 0; region_column < s.regions_horizontal;
                  ++region_column) {
                 *out++ = 1;
-                for (uint32_t j = 0; j < data_columns; ++j, ++entry) {
-                    const uint32_t code_bit = *entry;
-                    if (code_bit == unplaced) {
-                        const auto map_column =
-                            static_cast<int32_t>(region_column * data_columns + j);
-                        *out++ = static_cast<int32_t>(map_row) - map_column == corner_diagonal;
-                    } else {
-                        *out++ = (work.stream[code_bit >> 3] >> (7 - (code_bit & 7))) & 1;
-                    }
-                }
+                std::memcpy(out, mapped, data_columns);
+                out += data_columns;
+                mapped += data_columns;
                 *out++ = clock;
             }
         }
@@ -373,9 +404,12 @@ data_matrix_result encode_data_matrix(std::span<const uint8_t> data,
     if (result.error != error_none) return result;
 
     const uint32_t modules = mapping_rows(s) * mapping_columns(s);
-    std::fill_n(workspace.placement.begin(), modules, unplaced);
-    placement_walk walk{workspace, static_cast<int32_t>(mapping_rows(s)),
-                        static_cast<int32_t>(mapping_columns(s)), total_codewords(s)};
+    const std::span<uint8_t> mapping{workspace.mapping.data(), modules};
+    std::memset(mapping.data(), unplaced, modules);
+    placement_walk walk{mapping,
+                        {workspace.stream.data(), total_codewords(s)},
+                        static_cast<int32_t>(mapping_rows(s)),
+                        static_cast<int32_t>(mapping_columns(s))};
     walk.run();
     assemble(s, workspace);
 

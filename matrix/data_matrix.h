@@ -21,6 +21,7 @@ inline constexpr uint32_t data_matrix_max_data_bytes = 3116;
 inline constexpr uint32_t data_matrix_max_codewords = 1558; // 144 x 144
 inline constexpr uint32_t data_matrix_max_side = 144;
 inline constexpr uint32_t data_matrix_max_check_codewords = 620;
+inline constexpr uint32_t data_matrix_max_check_per_block = 68;
 inline constexpr uint32_t data_matrix_max_mapping_modules = 132 * 132;
 
 // One row of ISO/IEC 16022's table of ECC 200 symbol attributes.
@@ -54,26 +55,23 @@ struct data_matrix_options {
 
 // Working memory, sized for the 144 x 144 symbol.
 struct data_matrix_workspace {
-    // Header, encoded data and pads. The encoder stops at the codeword limit,
-    // so only the first data_matrix_max_codewords + 2 are ever written.
-    std::array<uint8_t, 2 * data_matrix_max_data_bytes> data_codewords;
+    // Header, encoded data and pads. The encoder stops as soon as it is past
+    // the codeword limit, at most two codewords beyond it (an Upper Shift pair).
+    std::array<uint8_t, data_matrix_max_codewords + 2> data_codewords;
     std::array<uint8_t, data_matrix_max_check_codewords> check_codewords; // block after block
     // Data and check codewords interleaved as placed; first the data of one
     // block at a time while the check codewords are computed.
     std::array<uint8_t, data_matrix_max_codewords + data_matrix_max_check_codewords> stream;
-    // For each module of the mapping matrix, row-major: codeword x 8 + bit
-    // (bit 0 the most significant), or data_matrix_fixed_module.
-    std::array<uint32_t, data_matrix_max_mapping_modules> placement;
-    // For codeword x 8 + bit: its module of the mapping matrix.
-    std::array<uint32_t, data_matrix_max_mapping_modules> inverse_placement;
+    // Products of the generator with every byte value, for the division.
+    std::array<uint8_t, 256 * data_matrix_max_check_per_block> products;
+    // The mapping matrix: the codeword bits as placed, row-major, before the
+    // finder and clock patterns frame its regions.
+    std::array<uint8_t, data_matrix_max_mapping_modules> mapping;
     // The symbol: one byte per module, 1 dark, row-major, top row first.
     std::array<uint8_t, data_matrix_max_side * data_matrix_max_side> symbol;
 };
 static_assert(sizeof(data_matrix_workspace) <= 169160);
 static_assert(alignof(data_matrix_workspace) <= 4);
-
-// A mapping-matrix module no codeword covers: the fixed bottom-right corner.
-inline constexpr uint32_t data_matrix_fixed_module = 0xFFFFFFFF;
 
 struct data_matrix_result {
     error_code error = error_none;

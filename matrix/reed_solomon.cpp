@@ -1,5 +1,8 @@
 #include "matrix/reed_solomon.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace bcfilt {
 namespace {
 
@@ -33,6 +36,28 @@ std::span<const int16_t> divide_by_generator(binary_field& field, uint32_t n,
         b = 0;
     if (n == 0) return check;
     const auto mask = field.modulus;
+    // The common case: antilog built twice over (sums of two logarithms need
+    // no reduction) and no zero coefficient in the generator.
+    const bool plain_terms = 2 * field.modulus <= rs_max_field_size - 1 &&
+                             std::none_of(field.generator.begin(), field.generator.begin() + n,
+                                          [](int16_t g) { return g == no_log; });
+    if (plain_terms) {
+        const int16_t* generator = field.generator.data();
+        const int16_t* antilog = field.antilog.data();
+        int16_t* b = check.data();
+        for (const symbol d : data) {
+            const int16_t f = field.log[(static_cast<uint32_t>(b[n - 1]) ^ d) & mask];
+            if (f == no_log) {
+                std::memmove(b + 1, b, (n - 1) * sizeof(int16_t));
+                b[0] = 0;
+                continue;
+            }
+            for (uint32_t j = n - 1; j > 0; --j)
+                b[j] = static_cast<int16_t>(b[j - 1] ^ antilog[generator[j] + f]);
+            b[0] = antilog[generator[0] + f];
+        }
+        return check;
+    }
     for (const symbol d : data) {
         const uint32_t feedback = (static_cast<uint32_t>(check[n - 1]) ^ d) & mask;
         const int16_t f = field.log[feedback];
@@ -84,7 +109,11 @@ error_code rs_init_field(binary_field& field, uint16_t polynomial) {
         if ((power & size) != 0) power ^= polynomial;
     }
     if (power != 1) return error_reed_solomon;
-    field.antilog[modulus] = 1;
+    // alpha^i for i up to 2 (2^m - 1) where the table holds them (m <= 11),
+    // so that the sum of two logarithms indexes it directly.
+    const uint32_t repeated = std::min(2 * modulus + 1, rs_max_field_size);
+    for (uint32_t i = modulus; i < repeated; ++i)
+        field.antilog[i] = field.antilog[i - modulus];
 
     field.degree_m = static_cast<uint16_t>(m);
     field.modulus = modulus;
@@ -137,6 +166,81 @@ std::span<const int16_t> rs_encode(binary_field& field, uint32_t n, std::span<co
 std::span<const int16_t> rs_encode(binary_field& field, uint32_t n,
                                    std::span<const uint16_t> data) {
     return divide_by_generator(field, n, data);
+}
+
+namespace {
+
+constexpr uint32_t byte_values = 256;
+// From about this much data on, building all 255 rows of products costs
+// less than one product per term: two rows give each further one
+// (x * g = (x - low bit) * g + low bit * g).
+constexpr size_t whole_table_data = 64;
+
+void xor_bytes(uint8_t* target, const uint8_t* source, uint32_t count) {
+    // Four bytes at a time: exclusive or is the same in any byte order.
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        uint32_t a;
+        uint32_t b;
+        std::memcpy(&a, target + j, 4);
+        std::memcpy(&b, source + j, 4);
+        a ^= b;
+        std::memcpy(target + j, &a, 4);
+    }
+    for (; j < count; ++j)
+        target[j] ^= source[j];
+}
+
+// lead x g(x), without the leading term, highest order first, combined into
+// `target` by exclusive or (or written, for a row of products). GF(256)'s
+// antilog is built twice over, so sums of logarithms index it directly.
+template <bool combine>
+void lead_times_generator(const binary_field& field, uint32_t n, uint8_t lead, uint8_t* target) {
+    const int16_t* power = &field.antilog[static_cast<uint32_t>(field.log[lead])];
+    for (uint32_t j = 0; j < n; ++j) {
+        const int16_t g = field.generator[n - 1 - j];
+        const auto product = g == no_log ? uint8_t{0} : static_cast<uint8_t>(power[g]);
+        target[j] = combine ? static_cast<uint8_t>(target[j] ^ product) : product;
+    }
+}
+
+void build_products(const binary_field& field, uint32_t n, std::span<uint8_t> products) {
+    std::memset(products.data(), 0, n);
+    for (uint32_t x = 1; x < byte_values; ++x) {
+        uint8_t* row = &products[x * size_t{n}];
+        const uint32_t low_bit = x & (0u - x);
+        if (low_bit == x) {
+            lead_times_generator<false>(field, n, static_cast<uint8_t>(x), row);
+        } else {
+            std::memcpy(row, &products[(x - low_bit) * size_t{n}], n);
+            xor_bytes(row, &products[low_bit * size_t{n}], n);
+        }
+    }
+}
+
+} // namespace
+
+error_code rs_divide_bytes(const binary_field& field, uint32_t n, std::span<uint8_t> message,
+                           std::span<uint8_t> products, bool& products_built) {
+    if (field.polynomial == 0 || field.modulus != byte_values - 1 || field.generator_degree < 0 ||
+        n != static_cast<uint32_t>(field.generator_degree) || message.size() < n ||
+        products.size() / byte_values < n)
+        return error_reed_solomon;
+    if (n == 0) return error_none;
+    const size_t data_count = message.size() - n;
+    if (!products_built && data_count >= whole_table_data) {
+        build_products(field, n, products);
+        products_built = true;
+    }
+    for (size_t i = 0; i < data_count; ++i) {
+        const uint8_t lead = message[i];
+        if (lead == 0) continue;
+        if (products_built)
+            xor_bytes(&message[i + 1], &products[lead * size_t{n}], n);
+        else
+            lead_times_generator<true>(field, n, lead, &message[i + 1]);
+    }
+    return error_none;
 }
 
 } // namespace bcfilt

@@ -57,4 +57,17 @@ error_code rs_prepare(binary_field& field, uint16_t polynomial, int16_t first_ro
 std::span<const int16_t> rs_encode(binary_field& field, uint32_t n, std::span<const uint8_t> data);
 std::span<const int16_t> rs_encode(binary_field& field, uint32_t n, std::span<const uint16_t> data);
 
+// Long data in an 8-bit field, by whole rows of products instead of one
+// product per term: `message` holds the data followed by n zero bytes; on
+// return the n bytes hold the check symbols in the order the symbol carries
+// them (b[n-1] first), and the data bytes are used up. `products` (at least
+// 256 x n bytes) receives the products of the generator with every byte
+// value once there is enough data to repay building them; `products_built`
+// says they are there, for further blocks of the same generator, and must
+// be cleared whenever the generator changes. error_reed_solomon (nothing
+// written) when the field is not 8-bit, n is not the generator's degree or
+// an area is too small.
+error_code rs_divide_bytes(const binary_field& field, uint32_t n, std::span<uint8_t> message,
+                           std::span<uint8_t> products, bool& products_built);
+
 } // namespace bcfilt

@@ -3,6 +3,7 @@
 #include "symbols/dispatch.h"
 
 #include "linear/linear_texts.h"
+#include "postal/auspost.h"
 #include "request/identifiers.h"
 #include "symbols/request_fields.h"
 
@@ -72,26 +73,10 @@ error_code check_code39() {
 }
 
 error_code check_postal_customer() {
-    const auto data = job_data_bytes();
-    const bool numeric_table = first(param_p) == 2;
-    for (uint32_t i = 0; i < data.size(); ++i) {
-        const uint8_t b = data[i];
-        if (i == 8) {
-            if (b == ',') continue;
-            record_wrong_char(b);
-            return b == ' ' ? error_wrong_space : error_comma_expected;
-        }
-        if (i < 8 && !is_digit(b)) {
-            record_wrong_char(b);
-            return error_wrong_dpid;
-        }
-        if (is_digit(b)) continue;
-        record_wrong_char(b);
-        if (b == ',') return error_wrong_char;
-        if (numeric_table) return error_no_n_encoding;
-        if (!(is_letter(b) || b == ' ' || b == '#')) return error_wrong_char;
-    }
-    return error_none;
+    const postal_status status =
+        auspost_check_customer_data(job_data_bytes(), static_cast<uint32_t>(first(param_p)));
+    if (status.error != error_none) record_wrong_char(status.byte);
+    return status.error;
 }
 
 // Each byte stands for a digit pair; the encoder expands them in place.

@@ -6,6 +6,7 @@
 #include "linear/code93.h"
 #include "linear/host_barcode.h"
 #include "linear/two_of_five.h"
+#include "postal/postal_symbols.h"
 #include "request/identifiers.h"
 
 namespace bcfilt {
@@ -183,22 +184,22 @@ constinit const std::array<type_entry, type_count> type_table = [] {
      encode_host_barcode, f::postnet, default_note_offset},
     // RM4SCC, six digits
     {id::rm4scc, 1, 0, 0, 6, 6, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
+     encode_rm4scc, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
     // Australia Post standard
     {id::australia_post_standard, 1, 0, 0, 8, 8, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields | f::own_length_check, 427},
+     encode_australia_post_standard, f::no_text | f::no_text_font | f::no_bar_fields | f::own_length_check, 427},
     // Australia Post customer 2
     {id::australia_post_customer_2, 1, 1, 10, 7089, 8, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::table_choice | f::no_text_font | f::no_bar_fields, 600},
+     encode_australia_post_customer_2, f::table_choice | f::no_text_font | f::no_bar_fields, 600},
     // Australia Post customer 3
     {id::australia_post_customer_3, 1, 1, 10, 7089, 8, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::table_choice | f::no_text_font | f::no_bar_fields, 773},
+     encode_australia_post_customer_3, f::table_choice | f::no_text_font | f::no_bar_fields, 773},
     // Australia Post reply paid
     {id::australia_post_reply_paid, 1, 0, 0, 8, 8, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields | f::own_length_check, 427},
+     encode_australia_post_reply_paid, f::no_text | f::no_text_font | f::no_bar_fields | f::own_length_check, 427},
     // Intelligent Mail
     {id::intelligent_mail, 1, 0, 0, 31, 20, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::no_text_font | f::no_bar_fields, default_note_offset},
+     encode_intelligent_mail, f::no_text_font | f::no_bar_fields, default_note_offset},
     // MaxiCode
     {id::maxicode, 2, 2, 11, 161, 1, none, 0, 0, w(0, 0, 0, 0),
      encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},

@@ -161,7 +161,7 @@ TEST(data_matrix_scan, structured_append) {
         options.count = 3;
         options.file_id_1 = 17;
         options.file_id_2 = 42;
-        const bytes data = of("part " + std::to_string(position));
+        const bytes data = of("piece " + std::to_string(position));
         const auto found = scan(encode(data, options));
         ASSERT_EQ(found.size(), 1u) << position;
         EXPECT_EQ(found[0].bytes, data);
@@ -178,7 +178,7 @@ TEST(data_matrix_scan, structured_append) {
     other_file.count = 16;
     other_file.file_id_1 = 254;
     other_file.file_id_2 = 1;
-    const auto found = scan(encode(of("part 2"), other_file));
+    const auto found = scan(encode(of("piece 2"), other_file));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].sequence_index, 1);
     EXPECT_EQ(found[0].sequence_size, 16);
@@ -186,7 +186,7 @@ TEST(data_matrix_scan, structured_append) {
 
     // Disabled (the command arrived inside a host-language block): no header.
     other_file.structured_append = false;
-    const auto plain = scan(encode(of("part 2"), other_file));
+    const auto plain = scan(encode(of("piece 2"), other_file));
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].sequence_index, -1);
 }
@@ -222,6 +222,142 @@ TEST(data_matrix_scan, digits_match_libzint_module_for_module) {
             ZBarcode_Delete(z);
         }
     }
+}
+
+} // namespace
+
+#include "tests/scan/page_fixture.h"
+
+namespace {
+
+struct pasted {
+    std::string text;
+    bcfilt_sim::test::placed where;
+};
+
+// Pastes a symbol of the core onto the page with its quiet zone's top left
+// corner at (x, y), `quiet` modules wide.
+pasted paste(bcfilt_sim::page_image& page, int x, int y, const std::string& text,
+             const data_matrix_options& options, int scale, int quiet = 4) {
+    const auto result = encode(of(text), options);
+    EXPECT_EQ(result.error, error_none) << text;
+    const auto image = bcfilt_sim::test::module_matrix_image(result.modules, int(result.width),
+                                                             int(result.height), scale, quiet);
+    for (int row = 0; row < image.height; ++row)
+        for (int column = 0; column < image.width; ++column)
+            page.gray[size_t(y + row) * size_t(page.width) + size_t(x + column)] =
+                image.gray[size_t(row) * size_t(image.width) + size_t(column)];
+    return {text, {x, y, x + image.width, y + image.height}};
+}
+
+TEST(data_matrix_scan, symbols_anywhere_on_a_letter_page) {
+    using namespace bcfilt_sim::test;
+    auto page = letter_page();
+    std::string long_text;
+    for (int i = 0; long_text.size() < 1200; ++i)
+        long_text += "line " + std::to_string(i) + ": the largest symbol's data. ";
+    std::vector<pasted> want = {
+        paste(page, 20, 20, "corner", {}, 4),                // 12 x 12 at the page's corner
+        paste(page, 2400, 150, "rect 8x32", in_size(26), 6), // beside the top edge
+        paste(page, 200, 2900, "thirty-two by thirty-two, size ten", {}, 6),
+        paste(page, 1300, 1500, "left twin", {}, 5),                 // two side by side,
+        paste(page, 1300 + 120 + 5 * 20, 1500, "right twin", {}, 5), // a few mm apart
+        paste(page, 4300, 5800, long_text, {}, 5),                   // 144 x 144, bottom right
+        paste(page, 2000, 3000, "near text", in_size(28), 5),
+        paste(page, 4900, 3300, "edge", {}, 4), // at the right edge
+    };
+    // Small symbols in the middle of ink: text a millimetre away, a bar
+    // code of the same height beside one, a symbol stacked on a bar code.
+    // (The symbol spans 1016..1056; glyphs reach up to 48 pixels past the text's width.)
+    place_text(page, 200, 4300, 740, 3, 5);
+    place_text(page, 1080, 4300, 900, 3, 6);
+    want.push_back(paste(page, 1000, 4400, "987654", in_size(1), 4));
+    want.push_back(paste(page, 3000, 6200, "by bars", {}, 5));
+    want.push_back(paste(page, 3600, 5200, "stacked", {}, 8));
+    place_text(page, 2000, 3250, 2500, 4, 3);
+    place_text(page, 200, 3700, 1500, 5, 4);
+    std::vector<std::pair<std::string, placed>> zint_symbols = {
+        {"INV-2024-00017", place(page, 300, 800, {BARCODE_CODE128, "INV-2024-00017"})},
+        {"5901234123457", place(page, 2600, 900, {BARCODE_EANX, "590123412345", 8})},
+        {"qr off centre", place(page, 3800, 2000, {BARCODE_QRCODE, "qr off centre", 6})},
+        {"pdf417 at the bottom",
+         place(page, 300, 5900, {BARCODE_PDF417, "pdf417 at the bottom", 4})},
+        {"zint dm", place(page, 2400, 4800, {BARCODE_DATAMATRIX, "zint dm", 6})},
+        {"BESIDE", place(page, 3120, 6200, {BARCODE_CODE128, "BESIDE", 4})},
+        {"UNDER", place(page, 3500, 5420, {BARCODE_CODE39, "UNDER", 4})},
+    };
+    for (const auto& [text, where] : zint_symbols)
+        want.push_back({text, where});
+
+    const auto found = bcfilt_sim::scan_page(page);
+    for (const auto& w : want) {
+        const auto count = std::count_if(found.begin(), found.end(),
+                                         [&](const auto& s) { return s.text == w.text; });
+        EXPECT_EQ(count, 1) << w.text;
+        for (const auto& s : found)
+            if (s.text == w.text) {
+                EXPECT_GE(s.left, w.where.left - 3) << w.text;
+                EXPECT_GE(s.top, w.where.top - 3) << w.text;
+                EXPECT_LE(s.right, w.where.right + 3) << w.text;
+                EXPECT_LE(s.bottom, w.where.bottom + 3) << w.text;
+            }
+    }
+    EXPECT_EQ(found.size(), want.size());
+}
+
+// Symbols set into running text with a quiet zone of one module, however
+// small: the reader must not take the words around as part of them.
+TEST(data_matrix_scan, symbols_close_to_text) {
+    using namespace bcfilt_sim::test;
+    auto page = letter_page();
+    place_text(page, 200, 200, 4700, 60, 21);
+    struct tight {
+        int x, y;
+        std::string text;
+        uint32_t size_number;
+        int scale;
+    };
+    const tight symbols[] = {
+        {300, 400, "12345", 1, 3},
+        {1200, 400, "tight", 2, 4},
+        {2200, 700, "rect", 25, 5},
+        {3300, 1000, "in the text", 5, 6},
+        {400, 2500, "size ten, 32 x 32", 10, 4},
+        {2000, 3400, "16x48 rectangle", 30, 4},
+        {3800, 4000, "eighteen", 5, 8},
+    };
+    std::vector<pasted> want;
+    for (const auto& t : symbols)
+        want.push_back(paste(page, t.x, t.y, t.text, in_size(t.size_number), t.scale, 1));
+
+    const auto found = bcfilt_sim::scan_page(page, {.formats = {"DataMatrix"}});
+    EXPECT_EQ(found.size(), want.size());
+    for (const auto& w : want) {
+        const auto at = std::find_if(found.begin(), found.end(),
+                                     [&](const auto& s) { return s.text == w.text; });
+        ASSERT_NE(at, found.end()) << w.text;
+        EXPECT_GE(at->left, w.where.left) << w.text;
+        EXPECT_LE(at->right, w.where.right) << w.text;
+    }
+}
+
+// One symbol inside a block of text, the text cleared only `gap` pixels
+// around its modules.
+TEST(data_matrix_scan, symbol_inside_a_block_of_text) {
+    using namespace bcfilt_sim::test;
+    for (const int scale : {3, 4, 6})
+        for (const int gap : {4, 8, 16}) {
+            auto page = letter_page();
+            place_text(page, 200, 2700, 4000, 12, 7);
+            const int x = 1500, y = 3000, side = 12 * scale;
+            for (int row = y - gap; row < y + side + gap; ++row)
+                for (int column = x - gap; column < x + side + gap; ++column)
+                    page.gray[size_t(row) * size_t(page.width) + size_t(column)] = 255;
+            paste(page, x, y, "probe", in_size(2), scale, 0);
+            const auto found = bcfilt_sim::scan_page(page, {.formats = {"DataMatrix"}});
+            ASSERT_EQ(found.size(), 1u) << "scale " << scale << ", gap " << gap;
+            EXPECT_EQ(found[0].text, "probe");
+        }
 }
 
 } // namespace

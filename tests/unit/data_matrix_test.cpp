@@ -93,6 +93,9 @@ TEST(data_matrix_limits, data_and_codeword_limits) {
     const auto repeated = [](size_t count, uint8_t byte) { return bytes(count, byte); };
     bytes almost_full = repeated(1557, 'A');
     almost_full.push_back(200); // 1,559 codewords
+    bytes past_the_end = repeated(1558, 'A');
+    past_the_end.push_back(255); // an Upper Shift pair after the last codeword
+    past_the_end.push_back('A');
     const limit_case cases[] = {
         {repeated(3116, '7'), false, error_none, 24}, // 1,558 digit pairs
         {repeated(3117, '7'), false, error_target_too_long_matrix, 0},
@@ -101,6 +104,7 @@ TEST(data_matrix_limits, data_and_codeword_limits) {
         {repeated(3116, 'A'), false, error_target_too_long_matrix, 0},
         {repeated(3116, 255), false, error_target_too_long_matrix, 0},
         {almost_full, false, error_target_too_long_matrix, 0},
+        {past_the_end, false, error_target_too_long_matrix, 0},
         {repeated(3108, '7'), true, error_none, 24}, // 4 + 1,554
         {repeated(3110, '7'), true, error_target_too_long_matrix, 0},
         {repeated(1305, 'A'), false, error_none, 24},
@@ -244,54 +248,36 @@ data_matrix_result encode_full(uint32_t number) {
     return encode(bytes(2 * capacity, '9'), options);
 }
 
-TEST(data_matrix_placement, every_codeword_bit_placed_once) {
-    for (uint32_t number = 1; number <= data_matrix_size_count; ++number) {
-        const auto s = data_matrix_size_attributes(number);
-        const auto result = encode_full(number);
-        ASSERT_EQ(result.error, error_none) << number;
-        const uint32_t map_rows = s.rows - 2 * s.regions_vertical;
-        const uint32_t map_columns = s.columns - 2 * s.regions_horizontal;
-        const uint32_t modules = map_rows * map_columns;
-        const uint32_t bits = (s.data_capacity + uint32_t{s.check_per_block} * s.blocks) * 8;
-        std::vector<int> seen(bits, 0);
-        uint32_t fixed = 0;
-        for (uint32_t m = 0; m < modules; ++m) {
-            const uint32_t code_bit = workspace.placement[m];
-            if (code_bit == data_matrix_fixed_module) {
-                ++fixed;
-                continue;
-            }
-            ASSERT_LT(code_bit, bits) << number;
-            ++seen[code_bit];
-            EXPECT_EQ(workspace.inverse_placement[code_bit], m) << number;
-        }
-        EXPECT_EQ(fixed, modules - bits) << number;
-        EXPECT_EQ(fixed, (number == 2 || number == 4 || number == 6 || number == 8) ? 4u : 0u)
-            << number;
-        for (uint32_t b = 0; b < bits; ++b)
-            EXPECT_EQ(seen[b], 1) << number << " bit " << b;
-    }
-}
-
 TEST(data_matrix_placement, fixed_corner_and_first_codeword) {
-    // Sizes 2, 4, 6, 8: mapping matrices 10, 14, 18, 22 square.
+    // Sizes 2, 4, 6, 8: mapping matrices 10, 14, 18, 22 square, one region,
+    // so mapping module (r, c) is symbol module (r + 1, c + 1).
     for (const uint32_t number : {2u, 4u, 6u, 8u}) {
-        const auto result = encode_full(number);
-        ASSERT_EQ(result.error, error_none);
-        const uint32_t n = result.width - 2; // mapping side; symbol = mapping + 1 left, 1 top
-        EXPECT_EQ(module_at(result, n, n), 1) << number;
-        EXPECT_EQ(module_at(result, n - 1, n - 1), 1) << number;
-        EXPECT_EQ(module_at(result, n, n - 1), 0) << number;
-        EXPECT_EQ(module_at(result, n - 1, n), 0) << number;
-        // The first codeword's utah shape sits at (4, 0); its modules left of
-        // the edge wrap to the right edge, 4 - (n + 4) % 8 rows down: 2 up
-        // for sides 10 and 18, 2 down for 14 and 22.
-        const uint32_t top = n % 8 == 2 ? 0 : 4; // where row 2 lands
-        const uint32_t expected[8] = {
-            top * n + n - 2, top * n + n - 1,       (top + 1) * n + n - 2, (top + 1) * n + n - 1,
-            3 * n,           (top + 2) * n + n - 2, (top + 2) * n + n - 1, 4 * n};
-        for (uint32_t bit = 0; bit < 8; ++bit)
-            EXPECT_EQ(workspace.inverse_placement[bit], expected[bit]) << number << " " << bit;
+        // First codewords 142 ("12") and 113 ("p"): every bit both ways.
+        for (const std::string data : {"12", "p"}) {
+            data_matrix_options options;
+            options.size_min = options.size_max = number;
+            const auto result = encode(of(data), options);
+            ASSERT_EQ(result.error, error_none);
+            const uint32_t n = result.width - 2;
+            EXPECT_EQ(module_at(result, n, n), 1) << number;
+            EXPECT_EQ(module_at(result, n - 1, n - 1), 1) << number;
+            EXPECT_EQ(module_at(result, n, n - 1), 0) << number;
+            EXPECT_EQ(module_at(result, n - 1, n), 0) << number;
+
+            // The first codeword's utah shape sits at (4, 0); its modules
+            // left of the edge wrap to the right edge, 4 - (n + 4) % 8 rows
+            // down: 2 up for sides 10 and 18, 2 down for 14 and 22.
+            const uint32_t top = n % 8 == 2 ? 0 : 4; // where row 2 lands
+            const uint32_t position[8][2] = {{top, n - 2},     {top, n - 1}, {top + 1, n - 2},
+                                             {top + 1, n - 1}, {3, 0},       {top + 2, n - 2},
+                                             {top + 2, n - 1}, {4, 0}};
+            const uint8_t first = workspace.data_codewords[0];
+            EXPECT_EQ(first, data == "12" ? 142 : 113);
+            for (uint32_t bit = 0; bit < 8; ++bit)
+                EXPECT_EQ(module_at(result, position[bit][0] + 1, position[bit][1] + 1),
+                          (first >> (7 - bit)) & 1)
+                    << number << " " << data << " bit " << bit;
+        }
     }
 }
 

@@ -109,27 +109,42 @@ TEST(reed_solomon, all_zero_data_gives_zero_check_symbols) {
     }
 }
 
-TEST(reed_solomon, codeword_is_a_multiple_of_the_generator) {
-    // Data followed by its check symbols evaluates to 0 at every root.
-    const std::vector<uint8_t> data = {1, 2, 3, 200, 255, 0, 17, 63, 99};
-    for (const int16_t n : {1, 7, 28, 68}) {
-        const auto check = transmitted_check(data_matrix_polynomial, 1, data, n);
-        std::vector<int> codeword(data.begin(), data.end());
-        codeword.insert(codeword.end(), check.begin(), check.end());
-        const auto& field = shared_field;
-        for (int16_t r = 1; r <= n; ++r) {
-            int value = 0; // Horner, highest order first
-            for (const int c : codeword) {
-                value = value == 0 ? 0
-                                   : field.antilog[(static_cast<uint32_t>(
-                                                        field.log[static_cast<uint32_t>(value)]) +
-                                                    static_cast<uint32_t>(r)) %
-                                                   field.modulus];
-                value ^= c;
-            }
-            EXPECT_EQ(value, 0) << "n " << n << " root " << r;
-        }
+// Data followed by its check symbols, evaluated at each root of the
+// generator (Horner, highest order first): 0 everywhere.
+template <typename symbol>
+void expect_zero_at_the_roots(uint16_t polynomial, int16_t first_root, int16_t n,
+                              const std::vector<symbol>& data) {
+    const auto check = transmitted_check(polynomial, first_root, data, n);
+    ASSERT_EQ(check.size(), static_cast<size_t>(n));
+    std::vector<uint32_t> codeword(data.begin(), data.end());
+    codeword.insert(codeword.end(), check.begin(), check.end());
+    const auto& field = shared_field;
+    const auto times_alpha_power = [&](uint32_t value, uint32_t power) -> uint32_t {
+        if (value == 0) return 0;
+        return static_cast<uint32_t>(
+            field.antilog[(static_cast<uint32_t>(field.log[value]) + power) % field.modulus]);
+    };
+    for (int16_t i = 0; i < n; ++i) {
+        const auto root = static_cast<uint32_t>(first_root + i) % field.modulus;
+        uint32_t value = 0;
+        for (const uint32_t c : codeword)
+            value = times_alpha_power(value, root) ^ c;
+        EXPECT_EQ(value, 0u) << polynomial << " n " << n << " root " << root;
     }
+}
+
+TEST(reed_solomon, codeword_is_a_multiple_of_the_generator) {
+    const std::vector<uint8_t> bytes = {1, 2, 3, 200, 255, 0, 17, 63, 99};
+    for (const int16_t n : {1, 7, 28, 68})
+        expect_zero_at_the_roots(data_matrix_polynomial, 1, n, bytes);
+    expect_zero_at_the_roots(qr_polynomial, 0, 30, bytes);
+    // 63 roots in GF(64): x^63 + 1, a generator of zero coefficients.
+    const std::vector<uint8_t> sixty_fourths = {1, 62, 33, 0, 7};
+    expect_zero_at_the_roots(maxicode_polynomial, 1, 63, sixty_fourths);
+    EXPECT_EQ(shared_field.generator[1], -1);
+    // GF(2^12) with 12-bit symbols: sums of logarithms past the table's end.
+    const std::vector<uint16_t> words = {4095, 1, 2048, 0, 3333, 77};
+    expect_zero_at_the_roots(uint16_t{0x1053}, 0, 20, words);
 }
 
 TEST(reed_solomon, symbols_are_taken_modulo_the_field_size) {
@@ -186,6 +201,66 @@ TEST(reed_solomon, cache_rule) {
     EXPECT_EQ(field.modulus, 63u);
     EXPECT_EQ(transmitted_check<uint8_t>(data_matrix_polynomial, 1, {142, 164, 186}, 5),
               (std::vector<int>{114, 25, 5, 88, 102}));
+}
+
+// Rows of products give the same check symbols as one product per term.
+TEST(reed_solomon, division_by_rows_of_products) {
+    static std::array<uint8_t, 256 * 68> products;
+    struct division_case {
+        uint16_t polynomial;
+        int16_t first_root;
+        int16_t n;
+        size_t length; // from 64 on, with the rows of products
+    };
+    for (const auto& c :
+         {division_case{data_matrix_polynomial, 1, 5, 3},
+          division_case{data_matrix_polynomial, 1, 68, 175},
+          division_case{data_matrix_polynomial, 1, 62, 156},
+          division_case{data_matrix_polynomial, 1, 18, 63},
+          division_case{data_matrix_polynomial, 1, 18, 64},
+          division_case{qr_polynomial, 0, 30, 123}, division_case{qr_polynomial, 0, 7, 19}}) {
+        std::vector<uint8_t> data(c.length);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<uint8_t>((i * 151 + c.length) % 256 * (i % 5 != 0));
+        const auto expected = transmitted_check(c.polynomial, c.first_root, data, c.n);
+        std::vector<uint8_t> message = data;
+        message.resize(data.size() + static_cast<size_t>(c.n), 0);
+        bool built = false;
+        ASSERT_EQ(
+            rs_divide_bytes(shared_field, static_cast<uint32_t>(c.n), message, products, built),
+            error_none);
+        EXPECT_EQ(built, c.length >= 64);
+        EXPECT_EQ(
+            std::vector<int>(message.begin() + static_cast<ptrdiff_t>(data.size()), message.end()),
+            expected)
+            << c.polynomial << " n " << c.n;
+
+        // A short block after a long one uses the rows already built.
+        std::vector<uint8_t> short_block = {142, 164, 186};
+        const auto short_expected = transmitted_check(c.polynomial, c.first_root, short_block, c.n);
+        short_block.resize(3 + static_cast<size_t>(c.n), 0);
+        ASSERT_EQ(
+            rs_divide_bytes(shared_field, static_cast<uint32_t>(c.n), short_block, products, built),
+            error_none);
+        EXPECT_EQ(std::vector<int>(short_block.begin() + 3, short_block.end()), short_expected);
+    }
+}
+
+TEST(reed_solomon, division_by_rows_refuses_what_it_cannot_do) {
+    static std::array<uint8_t, 256 * 10> products;
+    std::vector<uint8_t> message(80, 7);
+    const auto untouched = message;
+    bool built = false;
+    ASSERT_EQ(rs_prepare(shared_field, data_matrix_polynomial, 1, 10), error_none);
+    EXPECT_EQ(rs_divide_bytes(shared_field, 9, message, products, built), error_reed_solomon);
+    EXPECT_EQ(rs_divide_bytes(shared_field, 10, std::span{message}.first(9), products, built),
+              error_reed_solomon);
+    EXPECT_EQ(rs_divide_bytes(shared_field, 10, message, std::span{products}.first(2559), built),
+              error_reed_solomon);
+    ASSERT_EQ(rs_prepare(shared_field, maxicode_polynomial, 1, 10), error_none);
+    EXPECT_EQ(rs_divide_bytes(shared_field, 10, message, products, built), error_reed_solomon);
+    EXPECT_EQ(message, untouched);
+    EXPECT_FALSE(built);
 }
 
 } // namespace
