@@ -198,7 +198,7 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
      encode_intelligent_mail, f::no_text_font | f::no_bar_fields, default_note_offset},
     // MaxiCode
     {id::maxicode, 2, 2, 11, 161, 1, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
+     encode_maxicode_symbol, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
     // Data Matrix ECC 200
     {id::data_matrix, 2, 2, 11, 3116, 1, none, 0, 0, w(0, 0, 0, 0),
      encode_data_matrix_symbol, f::size_range | f::module_size, default_note_offset},
