@@ -50,13 +50,13 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
     {id::itf_pairs_middle_text, 0, 0, 13, 7089, 1, none, 29, 1, w(10, 30, 30, 30),
      encode_itf_pairs, f::height_96_60 | f::pitch_selection | f::slot_height, default_note_offset},
     // UPC-A
-    {id::upc_a, 0, 0, 0, 11, 11, 0, 74, 3, w(8, 16, 24, 32),
+    {id::upc_a, 0, 0, 0, 12, 11, 0, 74, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // UPC-A + 2
-    {id::upc_a_add_on_2, 0, 0, 0, 13, 13, 1, 74, 3, w(8, 16, 24, 32),
+    {id::upc_a_add_on_2, 0, 0, 0, 14, 13, 1, 74, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // UPC-A + 5
-    {id::upc_a_add_on_5, 0, 0, 0, 16, 16, 2, 74, 3, w(8, 16, 24, 32),
+    {id::upc_a_add_on_5, 0, 0, 0, 17, 16, 2, 74, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // UPC-E
     {id::upc_e, 0, 0, 0, 6, 6, 8, 29, 3, w(8, 16, 24, 32),
@@ -68,19 +68,19 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
     {id::ean_8, 0, 0, 0, 8, 7, 11, 50, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-8 + 2
-    {id::ean_8_add_on_2, 0, 0, 0, 9, 9, 35, 50, 3, w(8, 16, 24, 32),
+    {id::ean_8_add_on_2, 0, 0, 0, 10, 9, 35, 50, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-8 + 5
-    {id::ean_8_add_on_5, 0, 0, 0, 12, 12, 36, 50, 3, w(8, 16, 24, 32),
+    {id::ean_8_add_on_5, 0, 0, 0, 13, 12, 36, 50, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13
     {id::ean_13, 0, 0, 0, 13, 12, 12, 62, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13 + 2
-    {id::ean_13_add_on_2, 0, 0, 0, 14, 14, 37, 62, 3, w(8, 16, 24, 32),
+    {id::ean_13_add_on_2, 0, 0, 0, 15, 14, 37, 62, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13 + 5
-    {id::ean_13_add_on_5, 0, 0, 0, 17, 17, 38, 62, 3, w(8, 16, 24, 32),
+    {id::ean_13_add_on_5, 0, 0, 0, 18, 17, 38, 62, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13 with module value
     {id::ean_13_module_value, 0, 0, 0, 13, 12, 12, 62, 3, w(8, 16, 24, 32),

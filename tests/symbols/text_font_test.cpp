@@ -19,7 +19,9 @@ struct font_case {
     std::string request; // the symbol, ending where the job's text goes on
 };
 
-void PrintTo(const font_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const font_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class text_font_test : public testing::TestWithParam<font_case> {};
 
@@ -45,10 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         font_case{"primary_font", courier_12, esc + "(s4p24672TABC" + esc + "(s0p12h10v0s0b4099T"},
         font_case{"secondary_barcode_font", sans_18,
-                  esc + ")s4p24672TX\x0e" "ABC\x0f"},
+                  esc + ")s4p24672TX\x0e"
+                        "ABC\x0f"},
         font_case{"characteristics_one_at_a_time", esc + "(s1P" + esc + "(s18V" + esc + "(s4148T",
-                  esc + ")s4p24672TX\x0e" "ABC\x0f"},
-        font_case{"default_font_after_a_reset", "", esc + ")s4p24672TX\x0e" "ABC\x0f"},
+                  esc + ")s4p24672TX\x0e"
+                        "ABC\x0f"},
+        font_case{"default_font_after_a_reset", "",
+                  esc + ")s4p24672TX\x0e"
+                        "ABC\x0f"},
         font_case{"escape_request_with_text", sans_18, esc + "iT0R1BABC\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
