@@ -19,6 +19,11 @@ inline constexpr uint32_t pair_count = 128;
 inline constexpr uint32_t pair_string_size = 512;
 inline constexpr uint32_t capture_name_size = 128;
 inline constexpr uint32_t status_line_size = 512;
+// One two-dimensional encoder at a time works in the symbol workspace; the
+// binary-field tables of its Reed-Solomon coder keep their cache between
+// symbols. Both are laid out by matrix/.
+inline constexpr uint32_t symbol_workspace_bytes = 169160;
+inline constexpr uint32_t binary_field_bytes = 20400;
 
 // Only arrays of bytes and 32-bit integers: the arena needs 4-byte alignment
 // on every build, whatever the pointer size.
@@ -30,6 +35,8 @@ struct BIG_ARRAYS {
     uint8_t stored_selection[2][stored_selection_size];
     int32_t bar_starts[recorded_bars];
     int32_t bar_ends[recorded_bars];
+    uint32_t symbol_workspace[symbol_workspace_bytes / 4];
+    uint32_t binary_field_area[binary_field_bytes / 4];
     uint8_t postal_work[68];
     uint8_t postal_text[3116];
     uint8_t customer_information[100];

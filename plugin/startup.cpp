@@ -9,6 +9,7 @@
 #include "host/host_services.h"
 #include "host/output.h"
 #include "host/pump.h"
+#include "matrix/matrix_workspace.h"
 #include "parser/parser.h"
 
 #include <bcfilt/host_interface.h>
@@ -54,6 +55,7 @@ void reset_module_state() {
 void initialize_module() {
     parser_startup(static_cast<uint16_t>(host_unit()), run_command_letter);
     output_attach(work_arena->output_buffer);
+    matrix_startup();
     find_replace_startup();
 }
 

@@ -8,7 +8,7 @@ packages=(
   cmake make g++ pkg-config git
   googletest libgtest-dev libbenchmark-dev
   libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
-  libzxing-dev libzint-dev
+  libzxing-dev libzint-dev libqrencode-dev
   clang libclang-rt-14-dev
   g++-powerpc-linux-gnu g++-arm-linux-gnueabihf qemu-user
 )

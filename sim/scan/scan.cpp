@@ -56,13 +56,23 @@ struct gray_view {
     }
 };
 
-gray_view copy_area(const page_image& page, box area) {
-    gray_view v{area, std::vector<uint8_t>(size_t(area.width()) * size_t(area.height()))};
-    for (int y = area.top; y < area.bottom; ++y) {
-        const auto* src = &page.gray[size_t(y) * size_t(page.width) + size_t(area.left)];
-        std::copy(src, src + area.width(), &v.pixels[size_t(y - area.top) * size_t(area.width())]);
+// Only the pixels inside `ink` are copied; the rest of `area` is white, so that a symbol is
+// read alone, whatever stands beside it.
+gray_view copy_area(const page_image& page, box area, box ink) {
+    gray_view v{area, std::vector<uint8_t>(size_t(area.width()) * size_t(area.height()), 255)};
+    ink = intersected(ink, area);
+    if (ink.empty()) return v;
+    for (int y = ink.top; y < ink.bottom; ++y) {
+        const auto* src = &page.gray[size_t(y) * size_t(page.width) + size_t(ink.left)];
+        std::copy(
+            src, src + ink.width(),
+            &v.pixels[size_t(y - area.top) * size_t(area.width()) + size_t(ink.left - area.left)]);
     }
     return v;
+}
+
+gray_view copy_area(const page_image& page, box area) {
+    return copy_area(page, area, area);
 }
 
 // ---- Regions of ink -----------------------------------------------------------------------
@@ -78,9 +88,9 @@ struct ink_map {
     std::vector<uint8_t> ink;
 };
 
-ink_map map_ink(const page_image& page) {
+ink_map map_ink(const page_image& page, int cell) {
     ink_map m;
-    m.cell = std::max(1, int(std::lround(page.dpi / 25.4 / 4)));
+    m.cell = cell;
     m.cols = (page.width + m.cell - 1) / m.cell;
     m.rows = (page.height + m.cell - 1) / m.cell;
     m.ink.assign(size_t(m.cols) * size_t(m.rows), 0);
@@ -97,8 +107,10 @@ ink_map map_ink(const page_image& page) {
 std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
     const int cols = m.cols, rows = m.rows;
     const auto& ink = m.ink;
-    std::vector<uint8_t> wide(ink.size(), 0), grown(ink.size(), 0);
-    for (int r = 0; r < rows; ++r) {
+    // Not grown: the ink itself is labelled.
+    std::vector<uint8_t> wide, grown(ink);
+    if (grow != 0) wide.assign(ink.size(), 0), grown.assign(ink.size(), 0);
+    for (int r = 0; r < rows && grow != 0; ++r) {
         const size_t at = size_t(r) * size_t(cols);
         int last = -(1 << 30);
         for (int c = 0; c < cols; ++c)
@@ -113,7 +125,7 @@ std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
             else if (last - c <= grow)
                 wide[at + size_t(c)] = 1;
     }
-    for (int c = 0; c < cols; ++c) {
+    for (int c = 0; c < cols && grow != 0; ++c) {
         int last = -(1 << 30);
         for (int r = 0; r < rows; ++r)
             if (wide[size_t(r) * size_t(cols) + size_t(c)])
@@ -197,15 +209,19 @@ std::vector<box> ink_regions(const page_image& page, const ink_map& m) {
 }
 
 // Ink that may be a DataMatrix whatever stands around it: two solid sides meeting at a
-// corner (the finder's L).
-std::vector<box> finder_candidates(const page_image& page, const ink_map& m) {
+// corner (the finder's L). The finder and the clock tracks joined to it are one piece of
+// connected ink spanning the whole symbol, so the pieces are taken without growing them, in
+// cells of about 0.08 mm: ink a few tenths of a millimetre away stays apart.
+std::vector<box> finder_candidates(const page_image& page) {
     const double px_per_mm = page.dpi / 25.4;
-    const int min_side = int(1.5 * px_per_mm);
+    // A 10 x 10 symbol of 3-dot modules at 600 dpi.
+    const int min_side = int(1.2 * px_per_mm);
     auto dark = [&](int x, int y) {
         return page.gray[size_t(y) * size_t(page.width) + size_t(x)] < ink_threshold;
     };
+    const ink_map m = map_ink(page, std::max(1, int(std::lround(px_per_mm / 12))));
     std::vector<box> found;
-    for (box b : ink_blobs(page, m, 1)) {
+    for (box b : ink_blobs(page, m, 0)) {
         if (std::min(b.width(), b.height()) < min_side / 2 ||
             std::max(b.width(), b.height()) < min_side ||
             std::max(b.width(), b.height()) > 7 * std::min(b.width(), b.height()))
@@ -336,6 +352,9 @@ found_symbol to_found(const ZXing::Result& r, const gray_view& v, box view,
         }
     }
     s.orientation = (r.orientation() + 360) % 360;
+    s.sequence_index = r.sequenceIndex();
+    s.sequence_size = r.sequenceSize();
+    s.sequence_id = r.sequenceId();
 
     box b{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
     for (const auto& p : r.position())
@@ -407,16 +426,18 @@ void look_for_add_on(const gray_view& v, const scan_options& options, found_symb
     if (r.isValid()) s = to_found(r, v, intersected(view, v.area), options);
 }
 
-// Reads the symbols in one region, one at a time, painting each white once found.
+// Reads the symbols in one region, one at a time, painting each white once found. `alone`:
+// the region is one symbol's ink, read on white, without the ink around it.
 void scan_region(const page_image& page, box region, const scan_options& options,
-                 ZXing::BarcodeFormats formats, std::vector<found_symbol>& found) {
+                 ZXing::BarcodeFormats formats, std::vector<found_symbol>& found,
+                 bool alone = false) {
     const double px_per_mm = page.dpi / 25.4;
     // Room for quiet zones and for the DataMatrix reader, which needs white around it.
     const int margin = int(3 * px_per_mm);
     const box area = intersected(box{region.left - margin, region.top - margin,
                                      region.right + margin, region.bottom + margin},
                                  box{0, 0, page.width, page.height});
-    gray_view v = copy_area(page, area);
+    gray_view v = alone ? copy_area(page, area, region) : copy_area(page, area);
 
     ZXing::BarcodeFormats scanned;
     for (auto f : formats)
@@ -511,20 +532,23 @@ std::vector<found_symbol> scan_page(const page_image& page, const scan_options& 
         throw std::invalid_argument("page image size does not match its pixels");
     const auto formats = parse_formats(options.formats);
 
-    const ink_map ink = map_ink(page);
+    // Cells of about 0.25 mm.
+    const ink_map ink = map_ink(page, std::max(1, int(std::lround(page.dpi / 25.4 / 4))));
     std::vector<found_symbol> found;
     for (const box& region : ink_regions(page, ink))
         scan_region(page, region, options, formats, found);
 
     // A DataMatrix that shares its region with other ink is missed when it does not lie on
-    // the region's centre lines: read it again from a view centred on it.
+    // the region's centre lines, and its reader gives up when ink stands close around it:
+    // read it again alone, on white.
     if (formats.testFlag(ZXing::BarcodeFormat::DataMatrix))
-        for (const box& candidate : finder_candidates(page, ink)) {
+        for (const box& candidate : finder_candidates(page)) {
             const bool known = std::any_of(found.begin(), found.end(), [&](const found_symbol& s) {
                 return !intersected(candidate, box_of(s)).empty();
             });
             if (!known)
-                scan_region(page, candidate, options, ZXing::BarcodeFormat::DataMatrix, found);
+                scan_region(page, candidate, options, ZXing::BarcodeFormat::DataMatrix, found,
+                            true);
         }
 
     std::sort(found.begin(), found.end(), [](const found_symbol& a, const found_symbol& b) {

@@ -33,6 +33,12 @@ struct found_symbol {
     std::string code39_plain;                     // the characters as printed
     std::optional<std::string> code39_full_ascii; // set when they form valid full-ASCII pairs
     int orientation = 0;                          // degrees, clockwise
+    // Structured Append (DataMatrix, QR Code, PDF417, MaxiCode, Aztec): the symbol's 0-based
+    // position and the number of symbols (-1 outside a sequence, 0 for a count zxing-cpp
+    // could not tell), and what identifies the sequence as zxing-cpp reports it.
+    int sequence_index = -1;
+    int sequence_size = -1;
+    std::string sequence_id;
     // Bounding box in page pixels; right and bottom are one past the last pixel. Linear
     // symbols: the bars, from the first to the last, top to bottom of the scanned bar height.
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -103,7 +103,7 @@ TEST_F(barcode_font_test, transparent_data_is_data_whatever_the_bytes) {
     // Data Matrix: SO, SI, ESC and the introducer are data.
     restart();
     out = feed(esc + "(s24820T" + esc + "&p6X" + "A\x0e\x1b^/^" + "x");
-    EXPECT_TRUE(has(out, "Not supported"));
+    EXPECT_TRUE(has(out, "SYM 24820;")) << "the six bytes make one Data Matrix";
     EXPECT_FALSE(has(out, "A\x0e"));
     EXPECT_EQ(job_fonts.active_slot, 0);
     EXPECT_EQ(pump.parser_state, stream_watch);
@@ -119,7 +119,7 @@ TEST_F(barcode_font_test, transparent_data_is_data_whatever_the_bytes) {
 
 TEST_F(barcode_font_test, matrix_types_end_only_at_escape) {
     std::string out = feed(esc + "(s24820T" + "A B\r\nC\x0e" + esc + "*p0X");
-    EXPECT_TRUE(has(out, "Not supported"));
+    EXPECT_TRUE(has(out, "SYM 24820;"));
     EXPECT_FALSE(has(out, "A B"));
     // Only line ends and a form feed before the escape: not a symbol.
     restart();

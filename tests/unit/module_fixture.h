@@ -9,6 +9,7 @@
 #include "plugin/entry_points.h"
 #include "host/output.h"
 #include "host/pump.h"
+#include "matrix/matrix_workspace.h"
 #include "sim/host.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ class module_fixture : public ::testing::Test {
         bcfilt::life = {};
         bcfilt::capture = {};
         bcfilt::find_replace_startup();
+        bcfilt::matrix_startup();
         bcfilt::output_attach(bcfilt::work_arena->output_buffer);
     }
     void TearDown() override {

@@ -1,0 +1,141 @@
+#include "matrix/matrix_symbols.h"
+
+#include "host/hex_escape.h"
+#include "host/module_state.h"
+#include "matrix/data_matrix.h"
+#include "matrix/matrix_workspace.h"
+#include "matrix/maxicode.h"
+#include "matrix/module_printer.h"
+#include "matrix/pdf417.h"
+#include "matrix/qr_code.h"
+#include "request/job.h"
+#include "request/print_context.h"
+#include "request/resolved.h"
+
+namespace bcfilt {
+
+namespace {
+
+constexpr uint32_t largest_module = 1000; // dots at 600 dpi
+
+module_print_context print_context_of_request() {
+    return {job.output_context == context_command, printing.introducer,
+            static_cast<uint32_t>(job.type_identifier)};
+}
+
+// The data with its hex escapes decoded (in place: the data only shrinks).
+std::span<const uint8_t> decoded_data() {
+    const std::span<uint8_t> data = job_data_bytes();
+    job.job_length = decode_hex_escapes(data);
+    return job_data_bytes();
+}
+
+// The printer inverts in place: the encoder's modules, as the workspace's own
+// bytes.
+template <typename Workspace>
+std::span<uint8_t> writable(std::span<const uint8_t> modules, Workspace& workspace) {
+    const auto* base = reinterpret_cast<const uint8_t*>(&workspace);
+    const auto offset = static_cast<size_t>(modules.data() - base);
+    return {reinterpret_cast<uint8_t*>(&workspace) + offset, modules.size()};
+}
+
+} // namespace
+
+error_code encode_data_matrix_symbol() {
+    const uint32_t module = resolved.matrix_module_size;
+    if (module > largest_module) return error_module_too_big;
+    if (module == 0) return error_none;
+
+    data_matrix_options options;
+    options.auto_size_override = life.auto_size_override != 0;
+    if (job.output_context == context_command) {
+        // A host-language command has checked its range already.
+        options.size_min = resolved.matrix_size_min;
+        options.size_max = resolved.matrix_size_max;
+    } else {
+        const data_matrix_range range = data_matrix_size_range(
+            static_cast<int32_t>(resolved.matrix_size_min),
+            static_cast<int32_t>(resolved.matrix_size_max), options.auto_size_override);
+        if (range.error != error_none) return range.error;
+        options.size_min = range.size_min;
+        options.size_max = range.size_max;
+        // Structured Append: symbol position, count and file identification.
+        const auto& append = job.params[param_s].values;
+        options.structured_append = true;
+        options.position = append[0];
+        options.count = append[1];
+        options.file_id_1 = append[2];
+        options.file_id_2 = append[3];
+    }
+    const data_matrix_result result = encode_data_matrix(
+        decoded_data(), options, matrix_workspace<data_matrix_workspace>(), matrix_field());
+    if (result.error != error_none) return result.error;
+    // The printer may invert the modules in place: they are the workspace's.
+    auto& workspace = matrix_workspace<data_matrix_workspace>();
+    return print_module_matrix(
+        std::span<uint8_t>(workspace.symbol).first(result.width * result.height), result.width,
+        result.height, module, module, resolved.matrix_module_option, print_context_of_request());
+}
+
+error_code encode_qr_code_symbol() {
+    const uint32_t module = resolved.matrix_module_size;
+    if (module > largest_module) return error_module_too_big;
+    if (module == 0) return error_none;
+
+    qr_given_options given;
+    given.ec_level = static_cast<int32_t>(resolved.matrix_option) + 1;
+    given.mode = static_cast<int32_t>(resolved.matrix_s_option);
+    given.mask = resolved.matrix_mask + 1;
+    given.size_min = static_cast<int32_t>(resolved.matrix_size_min);
+    given.size_max = static_cast<int32_t>(resolved.matrix_size_max);
+    // The size override is the barcode fonts'; a command's range stands.
+    given.whole_range = job.output_context != context_command && life.auto_size_override != 0;
+    qr_options options;
+    if (const error_code error = resolve_qr_options(given, options)) return error;
+
+    auto& workspace = matrix_workspace<qr_workspace>();
+    qr_symbol symbol;
+    const error_code error =
+        encode_qr_symbol(decoded_data(), options, workspace, matrix_field(), symbol);
+    if (error == error_wrong_char) record_wrong_char(symbol.wrong_char);
+    if (error != error_none) return error;
+    return print_module_matrix(writable(symbol.modules, workspace), symbol.side, symbol.side,
+                               module, module, resolved.matrix_module_option,
+                               print_context_of_request());
+}
+
+error_code encode_pdf417_symbol() {
+    pdf417_parameters given;
+    const job_parameter& p = job.params[param_p];
+    const job_parameter& s = job.params[param_s];
+    const job_parameter& b = job.params[param_b];
+    given.p_given = p.count != 0;
+    given.p = p.values[0];
+    given.s = s.values;
+    given.b = b.values;
+    given.s_order = s.count != 0 ? s.order : 0;
+    given.b_order = b.count != 0 ? b.order : 0;
+    pdf417_options options;
+    if (const error_code error = pdf417_resolve_parameters(given, options)) return error;
+
+    auto& workspace = matrix_workspace<pdf417_workspace>();
+    pdf417_symbol symbol;
+    if (const error_code error = pdf417_encode(decoded_data(), options, workspace, symbol))
+        return error;
+    return print_module_matrix(writable(symbol.modules, workspace), symbol.width, symbol.height,
+                               symbol.module_width, symbol.row_height,
+                               resolved.matrix_module_option, print_context_of_request());
+}
+
+error_code encode_maxicode_symbol() {
+    const bool in_command = job.output_context == context_command;
+    auto& workspace = matrix_workspace<maxicode_workspace>();
+    if (const error_code error =
+            encode_maxicode(decoded_data(), {in_command}, workspace, matrix_field()))
+        return error;
+    draw_maxicode(std::span<const uint8_t, maxicode_module_count>(workspace.modules),
+                  {in_command, printing.introducer});
+    return error_none;
+}
+
+} // namespace bcfilt

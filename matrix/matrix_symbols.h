@@ -1,0 +1,14 @@
+// The two-dimensional types' encoders: the request's data and options
+// through the matrix cores, printed by the module-matrix printer.
+#pragma once
+
+#include "request/error_codes.h"
+
+namespace bcfilt {
+
+error_code encode_data_matrix_symbol();
+error_code encode_qr_code_symbol();
+error_code encode_pdf417_symbol();
+error_code encode_maxicode_symbol();
+
+} // namespace bcfilt
