@@ -1,6 +1,7 @@
 #include "linear/host_barcode.h"
 
 #include "linear/drawing.h"
+#include "linear/host_widths.h"
 
 #include "host/number_format.h"
 #include "host/output.h"
@@ -53,6 +54,29 @@ int32_t escape_horizontal_dots() {
 // The width in units of 10^-places dots.
 uint64_t scaled_width(width_value width, uint32_t places) {
     return uint64_t{width.value} * powers_of_ten[places - width.places];
+}
+
+// A horizontal move right by `width` (1/600 inch) in decipoints, which do
+// not depend on the PCL unit: 1.2 decipoints a dot.
+void write_cursor_advance(exact_length width) {
+    while (width.places > 0 && width.value % 10 == 0) {
+        width.value /= 10;
+        --width.places;
+    }
+    uint64_t decipoints = width.value * 12;
+    uint32_t places = width.places + 1;
+    while (places > 0 && decipoints % 10 == 0) {
+        decipoints /= 10;
+        --places;
+    }
+    while (decipoints > 0xFFFFFFFFu && places > 0) {
+        decipoints = (decipoints + 5) / 10;
+        --places;
+    }
+    if (decipoints > 0xFFFFFFFFu) return;
+    write_text(host_barcode_text::advance);
+    write_unsigned(static_cast<uint32_t>(decipoints), places);
+    write_byte('H');
 }
 
 } // namespace
@@ -173,6 +197,12 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
     write_text(host_barcode_text::close);
     write_text(symbol_frame::leave);
     write_text(host_barcode_text::pop);
+    // The cursor goes on past the bars, as after the symbols the plug-in
+    // draws itself (an escape request keeps it where it was, as they do).
+    exact_length width;
+    if (!job.escape_barcode_mode &&
+        host_barcode_width(host_type, data, resolved.bar_widths, resolved.space_widths, width))
+        write_cursor_advance(width);
     return error_none;
 }
 
