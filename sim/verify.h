@@ -81,7 +81,8 @@ struct verify_result {
     // One per page; one more when a symbol was announced on a sheet that
     // was never printed.
     std::vector<page_tally> tally;
-    // On every page at least as many symbols decoded as were drawn.
+    // On every page at least as many symbols decoded as were drawn, and no
+    // postal symbol unread.
     bool every_symbol_decoded = true;
 };
 
