@@ -134,6 +134,10 @@ std::vector<dm_case> cases() {
                        .dpi = 300});
     all.push_back(
         {.name = "module_1001", .data = sample, .note = "Module too big", .module = 1001});
+    // 1,000 dots are accepted, but the block font alone (16 glyphs of 1,000
+    // x 1,000 dots of 1/300 in) is more than one call's output can take: the
+    // symbol is refused whole, never half drawn.
+    all.push_back({.name = "module_1000", .data = "AB", .note = "Data too long", .module = 1000});
 
     // Kinds of data.
     all.push_back({.name = "digits_even", .data = "0123456789", .size = 2});

@@ -164,6 +164,9 @@ struct expected_symbol {
     int rows = 0;
     module_dots module;   // as printed, in 1/600 in
     bool inverse = false; // printed dark for light
+    // zxing-cpp's corners of the symbol are checked (for truncated PDF417 it
+    // guesses the right-hand ones).
+    bool scanner_corners = true;
 };
 
 // The one symbol of `p`: decoded (inverted back first when printed
@@ -208,9 +211,11 @@ inline std::optional<bcfilt_sim::found_symbol> expect_symbol(const printed& p,
     const bcfilt_sim::page_image upright = e.inverse ? inverted_within(page, want) : page;
     std::vector<bcfilt_sim::found_symbol> found;
     if (too_fine) {
-        const std::vector<uint8_t> modules = read_modules(upright, want, e.columns, e.rows);
+        // Rows higher than a module (PDF417) are read a module high at a time.
+        const int rows = e.rows * std::max(1, e.module.height / e.module.width);
+        const std::vector<uint8_t> modules = read_modules(upright, want, e.columns, rows);
         found = bcfilt_sim::scan_page(
-            bcfilt_sim::test::module_matrix_image(modules, e.columns, e.rows), options);
+            bcfilt_sim::test::module_matrix_image(modules, e.columns, rows), options);
     } else if (e.inverse) {
         EXPECT_TRUE(v.found.empty()) << "an inverted symbol reads only inverted back";
         found = bcfilt_sim::scan_page(upright, options);
@@ -227,7 +232,7 @@ inline std::optional<bcfilt_sim::found_symbol> expect_symbol(const printed& p,
     const bcfilt_sim::found_symbol& s = found[0];
     EXPECT_EQ(s.format, e.format);
     EXPECT_EQ(shown(as_text(s.bytes)), shown(e.bytes)) << "decoded bytes";
-    if (!too_fine) {
+    if (!too_fine && e.scanner_corners) {
         // zxing-cpp's corners lie within a module of the symbol's.
         const int slack_x = std::max(1, e.module.width * dpi / 600);
         const int slack_y = std::max(1, e.module.height * dpi / 600);
