@@ -16,7 +16,22 @@ target_include_directories(bcfilt_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PR
 # C++ runtime, only the C library's memory and string routines.
 target_compile_options(bcfilt_core PRIVATE ${BCFILT_WARNINGS}
   -fno-exceptions -fno-rtti -fno-threadsafe-statics
-  -fvisibility=hidden -fvisibility-inlines-hidden)
+  -fvisibility=hidden -fvisibility-inlines-hidden
+  # Nothing unwinds through the library: no unwind tables.
+  -fno-asynchronous-unwind-tables -fno-unwind-tables
+  -ffunction-sections -fdata-sections)
+# The controllers' code space is small: there, everything but the per-byte
+# path of the filter (the pump, the output writers, the stream tracker and
+# the keyword recognizer) is built for size.
+if(CMAKE_CROSSCOMPILING)
+  set(BCFILT_HOT_SOURCES host/pump.cpp host/output.cpp parser/stream.cpp parser/keywords.cpp)
+  foreach(source ${BCFILT_SOURCES})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(NOT relative IN_LIST BCFILT_HOT_SOURCES)
+      set_source_files_properties(${source} TARGET_DIRECTORY bcfilt_core PROPERTIES COMPILE_OPTIONS -Os)
+    endif()
+  endforeach()
+endif()
 if(BCFILT_BYTEWISE)
   target_compile_definitions(bcfilt_core PUBLIC BCFILT_BYTEWISE=1)
 endif()
@@ -27,6 +42,6 @@ add_library(bcfilt SHARED $<TARGET_OBJECTS:bcfilt_core>)
 set_target_properties(bcfilt PROPERTIES LINKER_LANGUAGE C)
 target_link_options(bcfilt PRIVATE
   -static-libgcc
-  -Wl,-z,defs -Wl,-z,text -Wl,--as-needed
+  -Wl,-z,defs -Wl,-z,text -Wl,--as-needed -Wl,--gc-sections
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map)
 set_property(TARGET bcfilt APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.map)

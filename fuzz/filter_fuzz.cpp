@@ -5,7 +5,7 @@
 // the sanitizers: the output handed back stays inside the plug-in's buffers,
 // it does not depend on how the input is split into buffers, and both copies
 // give the same bytes for every split.
-#include "host/module_state.h"
+#include "plugin/entry_points.h"
 #include "sim/host.h"
 
 #include <bcfilt/host_interface.h>

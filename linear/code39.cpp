@@ -112,6 +112,15 @@ error_code draw_code39(std::span<const uint8_t> data, bool with_check) {
 
 std::span<uint8_t> job_span() { return job_data_bytes(); }
 
+// Code 39 has upper-case letters only: lower-case data is encoded upper case,
+// and the text under the symbol shows what is encoded.
+std::span<uint8_t> upper_case_data() {
+    const std::span<uint8_t> data = job_data_bytes();
+    for (uint8_t& b : data)
+        if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
+    return data;
+}
+
 error_code full_ascii_symbol(bool with_check) {
     const std::span<uint8_t> area = conversion_area();
     uint8_t* mapped = area.data();
@@ -131,7 +140,7 @@ error_code full_ascii_symbol(bool with_check) {
 }
 
 error_code keep_spaces_symbol(bool with_check) {
-    auto data = job_span();
+    auto data = upper_case_data();
     // Leading spaces print as spaces before the symbol (not for counted data).
     if (job.output_context == context_text) {
         const auto first = std::find_if_not(data.begin(), data.end(), is_space);
@@ -179,15 +188,15 @@ std::span<const uint8_t> code39_full_ascii(uint8_t byte) {
     return {entry.data(), entry[1] == 0 ? size_t{1} : size_t{2}};
 }
 
-error_code encode_code39_plain() { return draw_code39(job_span(), false); }
-error_code encode_code39_plain_check() { return draw_code39(job_span(), true); }
+error_code encode_code39_plain() { return draw_code39(upper_case_data(), false); }
+error_code encode_code39_plain_check() { return draw_code39(upper_case_data(), true); }
 error_code encode_code39_full_ascii() { return full_ascii_symbol(false); }
 error_code encode_code39_full_ascii_check() { return full_ascii_symbol(true); }
 error_code encode_code39_keep_spaces() { return keep_spaces_symbol(false); }
 error_code encode_code39_keep_spaces_check() { return keep_spaces_symbol(true); }
 
 error_code encode_code39_trimmed() {
-    auto data = job_span();
+    auto data = upper_case_data();
     const auto first = std::find_if_not(data.begin(), data.end(), is_space);
     const auto leading = static_cast<uint32_t>(first - data.begin());
     data = data.subspan(leading);
@@ -214,7 +223,7 @@ error_code encode_code39_scaled() {
     const uint32_t v = static_cast<uint32_t>(raw_v());
     const uint32_t k = std::max<uint32_t>((30 * v + 50) / 100, 1);
     set_two_widths(k + 1, 2 * k + 1);
-    return draw_code39(job_span(), false);
+    return draw_code39(upper_case_data(), false);
 }
 
 } // namespace bcfilt

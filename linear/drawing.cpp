@@ -171,7 +171,12 @@ void symbol_end() {
         write_byte('D');
     }
     write_escape("\x1b&f1S\x1b*p1P");
-    if (printing.symbol_set_length != 0 && resolved.text_position != 1) {
+    // The text was printed in the primary slot in a font of its own: the
+    // slot gets the stream's font back, then its symbol set.
+    const bool text_printed =
+        resolved.text_position != 1 || (job.escape_barcode_mode && job.escape_text_flag);
+    if (text_printed) write_bytes(std::span(printing.primary_font).first(printing.primary_font_length));
+    if (printing.symbol_set_length != 0 && text_printed) {
         write_escape("\x1b(");
         write_bytes(printing.symbol_set.data(), printing.symbol_set_length);
     }

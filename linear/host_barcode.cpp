@@ -1,6 +1,7 @@
 #include "linear/host_barcode.h"
 
 #include "linear/drawing.h"
+#include "linear/host_widths.h"
 
 #include "host/number_format.h"
 #include "host/output.h"
@@ -50,25 +51,69 @@ int32_t escape_horizontal_dots() {
     return static_cast<int32_t>(std::min<int64_t>(dots, 0x7FFFFFFF));
 }
 
-// The EAN/UPC check digit of the data: UPC-A and EAN-8 weigh the first digit
-// 3, EAN-13 weighs it 1.
-uint8_t check_digit(std::span<const uint8_t> data) {
-    uint32_t weight = job.type_identifier == type_id::ean_13 ? 1 : 3;
-    uint32_t sum = 0;
-    for (const uint8_t byte : data) {
-        if (!is_digit(byte)) continue;
-        sum += weight * static_cast<uint32_t>(byte - '0');
-        weight = 4 - weight;
-    }
-    return static_cast<uint8_t>('0' + (10 - sum % 10) % 10);
-}
-
 // The width in units of 10^-places dots.
 uint64_t scaled_width(width_value width, uint32_t places) {
     return uint64_t{width.value} * powers_of_ten[places - width.places];
 }
 
+// A horizontal move right by `width` (1/600 inch) in decipoints, which do
+// not depend on the PCL unit: 1.2 decipoints a dot.
+void write_cursor_advance(exact_length width) {
+    while (width.places > 0 && width.value % 10 == 0) {
+        width.value /= 10;
+        --width.places;
+    }
+    uint64_t decipoints = width.value * 12;
+    uint32_t places = width.places + 1;
+    while (places > 0 && decipoints % 10 == 0) {
+        decipoints /= 10;
+        --places;
+    }
+    while (decipoints > 0xFFFFFFFFu && places > 0) {
+        decipoints = (decipoints + 5) / 10;
+        --places;
+    }
+    if (decipoints > 0xFFFFFFFFu) return;
+    write_text(host_barcode_text::advance);
+    write_unsigned(static_cast<uint32_t>(decipoints), places);
+    write_byte('H');
+}
+
 } // namespace
+
+uint8_t ean_check_digit(std::span<const uint8_t> digits) {
+    uint32_t sum = 0;
+    uint32_t weight = 3;
+    for (size_t i = digits.size(); i-- > 0;) {
+        sum += weight * static_cast<uint32_t>(digits[i] - '0');
+        weight = 4 - weight;
+    }
+    return static_cast<uint8_t>('0' + (10 - sum % 10) % 10);
+}
+
+ean_layout ean_layout_of(uint32_t host_type) {
+    switch (host_type) {
+    case 0: return {11, 0}; // UPC-A
+    case 1: return {11, 2};
+    case 2: return {11, 5};
+    case 11: return {7, 0}; // EAN-8
+    case 35: return {7, 2};
+    case 36: return {7, 5};
+    case 12: return {12, 0}; // EAN-13
+    case 37: return {12, 2};
+    case 38: return {12, 5};
+    default: return {};
+    }
+}
+
+error_code check_given_check_digit(uint32_t host_type, std::span<const uint8_t> digits) {
+    const ean_layout layout = ean_layout_of(host_type);
+    if (layout.main_digits == 0 || digits.size() != layout.main_digits + 1 + layout.add_on_digits)
+        return error_none;
+    const auto main = digits.first(layout.main_digits);
+    return digits[layout.main_digits] == ean_check_digit(main) ? error_none
+                                                               : error_wrong_check_digit;
+}
 
 uint32_t module_value() {
     const auto& bars = resolved.bar_widths;
@@ -94,6 +139,8 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
     const uint32_t h =
         std::clamp(resolved.bar_height_units, min_host_bar_height, max_host_bar_height);
     const std::span<const uint8_t> data = job_data_bytes();
+    // The host would refuse a wrong check digit and draw nothing.
+    if (const error_code error = check_given_check_digit(host_type, data)) return error;
 
     write_text(host_barcode_text::push);
     write_command_introducer();
@@ -143,13 +190,19 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
         write_text(host_barcode_text::before_line);
         for (const uint8_t byte : data)
             if (is_digit(byte)) write_byte(byte);
-        write_byte(check_digit(data));
+        write_byte(ean_check_digit(data));
         write_text(host_barcode_text::after_line);
     }
 
     write_text(host_barcode_text::close);
     write_text(symbol_frame::leave);
     write_text(host_barcode_text::pop);
+    // The cursor goes on past the bars, as after the symbols the plug-in
+    // draws itself (an escape request keeps it where it was, as they do).
+    exact_length width;
+    if (!job.escape_barcode_mode &&
+        host_barcode_width(host_type, data, resolved.bar_widths, resolved.space_widths, width))
+        write_cursor_advance(width);
     return error_none;
 }
 

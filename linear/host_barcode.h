@@ -5,6 +5,7 @@
 #include "request/error_codes.h"
 
 #include <cstdint>
+#include <span>
 
 namespace bcfilt {
 
@@ -22,6 +23,22 @@ error_code emit_host_barcode(uint32_t (*extra_value)());
 // The extra value of 24634: 100 * module + 20 when the bar and space widths of
 // classes 1..4 are exactly 1..4 modules of one whole number of dots; else 0.
 uint32_t module_value();
+
+// The EAN/UPC check digit of `digits` (without it): weights 3 and 1
+// alternating from the right.
+uint8_t ean_check_digit(std::span<const uint8_t> digits);
+
+// The EAN/UPC symbols' main part as the host counts it: its digits without
+// the check digit, and the add-on's digits (none for other host types).
+struct ean_layout {
+    uint32_t main_digits = 0;
+    uint32_t add_on_digits = 0;
+};
+ean_layout ean_layout_of(uint32_t host_type);
+
+// error_wrong_check_digit when EAN/UPC data carries its check digit and it
+// is not the right one.
+error_code check_given_check_digit(uint32_t host_type, std::span<const uint8_t> digits);
 
 error_code encode_host_barcode();
 error_code encode_host_barcode_module_value();

@@ -63,6 +63,8 @@ inline constexpr std::string_view module_value = "BMV ";
 inline constexpr std::string_view before_line_depth = "FONT 1,12;MRP 0,";
 inline constexpr std::string_view before_line = "; TEXT \"";
 inline constexpr std::string_view after_line = "\";";
+// After the symbol: the cursor moves on past its bars, in decipoints.
+inline constexpr std::string_view advance = "\x1b&a+";
 inline constexpr std::string_view close = "RPPL;";
 // After symbol_frame::leave.
 inline constexpr std::string_view pop = "\x1b&f1S\x1b*p1P";

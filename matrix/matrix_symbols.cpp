@@ -4,6 +4,7 @@
 #include "host/module_state.h"
 #include "matrix/data_matrix.h"
 #include "matrix/matrix_workspace.h"
+#include "matrix/maxicode.h"
 #include "matrix/module_printer.h"
 #include "matrix/pdf417.h"
 #include "matrix/qr_code.h"
@@ -124,6 +125,17 @@ error_code encode_pdf417_symbol() {
     return print_module_matrix(writable(symbol.modules, workspace), symbol.width, symbol.height,
                                symbol.module_width, symbol.row_height,
                                resolved.matrix_module_option, print_context_of_request());
+}
+
+error_code encode_maxicode_symbol() {
+    const bool in_command = job.output_context == context_command;
+    auto& workspace = matrix_workspace<maxicode_workspace>();
+    if (const error_code error =
+            encode_maxicode(decoded_data(), {in_command}, workspace, matrix_field()))
+        return error;
+    draw_maxicode(std::span<const uint8_t, maxicode_module_count>(workspace.modules),
+                  {in_command, printing.introducer});
+    return error_none;
 }
 
 } // namespace bcfilt

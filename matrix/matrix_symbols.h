@@ -9,5 +9,6 @@ namespace bcfilt {
 error_code encode_data_matrix_symbol();
 error_code encode_qr_code_symbol();
 error_code encode_pdf417_symbol();
+error_code encode_maxicode_symbol();
 
 } // namespace bcfilt

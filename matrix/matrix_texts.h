@@ -1,5 +1,5 @@
-// Every host-language text the module-matrix printer writes, in one place.
-// They follow docs/host-language.md ("Module matrices").
+// Every host-language text the matrix symbols' printing writes, in one
+// place. They follow docs/host-language.md ("Module matrices", "MaxiCode").
 #pragma once
 
 #include <cstdint>
@@ -59,5 +59,51 @@ inline constexpr std::string_view move = "MRP";
 inline constexpr std::string_view move_up = "MRP0,-";
 inline constexpr std::string_view move_down = "MRP0,";
 } // namespace matrix_text
+
+// MaxiCode (docs/host-language.md, "MaxiCode"): font 1841 of two glyphs at
+// 600 dpi, "M" a dark hexagon 21 dots across and 24 high with its points up
+// and down, "C" a light one; one LTXT line per module row, the rows 18 dots
+// apart and every second one 10 dots to the right; the bullseye as three
+// rings. The symbol, 630 x 600 dots, stands on the cursor (its bottom left
+// corner there); the cursor is left where it was:
+//   [enter <introducer>] setup define_font light_glyph dark_glyph select_font
+//   33 x ( row_open <30 or 29 of M, C> row_close  [step_to_short_row | step_to_long_row] )
+//   bullseye close [leave]
+// The bracketed parts are left out when the request came inside a
+// host-language block.
+namespace maxicode_text {
+// PCL around the command language: the cursor and the palette are pushed
+// and popped, as for the host's own barcodes.
+inline constexpr std::string_view enter = "\x1b&f0S\x1b*p0P";
+inline constexpr std::string_view leave = "EXIT;\x1b&f1S\x1b*p1P";
+// Saves the unit and fonts (restored by close) and announces the symbol.
+inline constexpr std::string_view setup = "SCPL;SYM 24800;";
+inline constexpr std::string_view define_font =
+    "DELF1841;BFNT 1841,1,'bcfilt MaxiCode hexagon',21,24,67,11;";
+// Glyphs 21 x 24 dots, hanging below the cursor, advancing 21 dots (672/32):
+// rows of two words each.
+inline constexpr std::string_view light_glyph =
+    "GLYF 1841,67,24,21,0,0,672;000000000000000000000000000000000000000000000000;";
+inline constexpr std::string_view dark_glyph =
+    "GLYF 1841,77,24,21,0,0,672;G00O80/>0C/?`@0O/?x@0_/?|@0//?~@0//?~@0//?~@0//?~@0//?~@0//?~@0"
+    "//?~@0//?~@0//?~@0//?~@0//?~@0//?~@0_/?|@0O/?x@0C/?`@0/>0O80G00;";
+inline constexpr char dark_module = 'M';
+inline constexpr char light_module = 'C';
+// Dots of 1/600 inch, the font, and up by the symbol's height to the top row.
+inline constexpr std::string_view select_font = "DOTS 600;FONT 1841;MRP0,-600;";
+inline constexpr std::string_view row_open = "LTXT\"";
+inline constexpr std::string_view row_close = "\";";
+// From a row of 30 down to one of 29 half a module to the right, and back.
+inline constexpr std::string_view step_to_short_row = "MRP10,18;";
+inline constexpr std::string_view step_to_long_row = "MRP-10,18;";
+// From the last row's top left corner to the centre of the bullseye (the
+// 15th module of the 17th row), its three dark rings (the finder's six
+// circles: 9 modules across the largest, the smallest as tall as a module),
+// and back to the symbol's bottom left corner.
+inline constexpr std::string_view bullseye =
+    "MRP304.5,-276;RING 189,156;RING 123,90;RING 57,24;MRP-304.5,300;";
+// The font goes, the saved unit and fonts come back.
+inline constexpr std::string_view close = "DELF1841;RPPL;";
+} // namespace maxicode_text
 
 } // namespace bcfilt

@@ -190,6 +190,37 @@ void start_collection() {
 
 void restore_pass_through() { stream.resume_state = stream.stream_state = method_pass_through(); }
 
+// The characteristics letters of the primary font, in the order they are
+// written back.
+constexpr std::array<uint8_t, primary_characteristics> characteristic_letters = {'p', 'h', 'v',
+                                                                                  's', 'b', 't'};
+
+// An ordinary selection for the primary slot: its characteristics replace
+// those the primary font had. A value too long to keep is left as it was.
+void remember_primary_font(std::span<const uint8_t> selection) {
+    std::array<uint8_t, primary_value_size> value{};
+    uint32_t length = 0;
+    bool too_long = false;
+    for (size_t i = 3; i < selection.size(); ++i) {
+        const uint8_t b = selection[i];
+        const auto letter = static_cast<uint8_t>(b | 0x20);
+        if (letter >= 'a' && letter <= 'z') {
+            for (uint32_t k = 0; k < primary_characteristics; ++k) {
+                if (characteristic_letters[k] != letter || too_long || length == 0) continue;
+                job_fonts.primary_values[k] = value;
+                job_fonts.primary_lengths[k] = static_cast<uint8_t>(length);
+            }
+            length = 0;
+            too_long = false;
+        } else if (b != ' ') {
+            if (length == primary_value_size)
+                too_long = true;
+            else
+                value[length++] = b;
+        }
+    }
+}
+
 // An upper-case letter ends the selection.
 void end_of_selection() {
     const uint8_t slot = job_fonts.selecting_slot;
@@ -220,6 +251,7 @@ void end_of_selection() {
             job_fonts.is_barcode[slot] = false;
             job_fonts.raw_value_font = false;
         }
+        if (slot == 0) remember_primary_font(escape_collection());
         flush_escape();
         return;
     }
@@ -227,6 +259,7 @@ void end_of_selection() {
     // font: it reaches the host as an ordinary font selection.
     if (stream.escape_length > max_stored_selection) {
         job_fonts.is_barcode[slot] = false;
+        if (slot == 0) remember_primary_font(escape_collection());
         flush_escape();
         return;
     }
@@ -362,6 +395,27 @@ bool collecting_barcode_data() { return stream.resume_state == collect_barcode_d
 void clear_job_parameters() {
     job.params = {};
     collection.next_order = 1;
+}
+
+std::span<const uint8_t> primary_font_restore(std::span<uint8_t, primary_font_restore_size> text) {
+    uint32_t length = 0;
+    const auto put = [&](uint8_t b) { text[length++] = b; };
+    // The printer's default font, then what the stream selected since the
+    // last reset: the characteristics it never gave are the default's.
+    for (const uint8_t b : {uint8_t{27}, uint8_t{'('}, uint8_t{'3'}, uint8_t{'@'}}) put(b);
+    const uint32_t start = length;
+    for (uint32_t k = 0; k < primary_characteristics; ++k) {
+        if (job_fonts.primary_lengths[k] == 0) continue;
+        if (length == start) {
+            put(27);
+            put('(');
+            put('s');
+        }
+        for (uint32_t i = 0; i < job_fonts.primary_lengths[k]; ++i) put(job_fonts.primary_values[k][i]);
+        put(characteristic_letters[k]);
+    }
+    if (length != start) text[length - 1] = static_cast<uint8_t>(text[length - 1] - 0x20);
+    return text.first(length);
 }
 
 void reset_font_slots() {

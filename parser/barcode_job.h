@@ -12,6 +12,9 @@
 
 namespace bcfilt {
 
+inline constexpr uint32_t primary_value_size = 12;
+inline constexpr uint32_t primary_characteristics = 6;
+
 struct font_slots {
     uint8_t active_slot = 0;    // 1 while SO is in effect
     uint8_t selecting_slot = 0; // '(' 0, ')' 1
@@ -22,11 +25,22 @@ struct font_slots {
     // Typefaces 9002 and 9012 take raw symbol values: the command
     // introducer is not looked for while one is selected.
     bool raw_value_font = false;
+    // The primary slot's ordinary font as the stream last selected it, one
+    // value text per characteristic (P, H, V, S, B, T), so that a symbol's
+    // text, printed in the primary slot, can give it back.
+    std::array<std::array<uint8_t, primary_value_size>, primary_characteristics> primary_values{};
+    std::array<uint8_t, primary_characteristics> primary_lengths{};
 };
 
 extern font_slots job_fonts;
 
 inline constexpr uint32_t max_stored_selection = 100;
+
+// "ESC(3@" (the printer's default font) and "ESC(s...T" with the primary
+// font's characteristics selected since the last reset, if any.
+inline constexpr uint32_t primary_font_restore_size =
+    4 + 3 + primary_characteristics * (primary_value_size + 1);
+std::span<const uint8_t> primary_font_restore(std::span<uint8_t, primary_font_restore_size> text);
 
 void clear_job_parameters();
 void reset_font_slots();

@@ -1,12 +1,14 @@
 #include "parser/escape_request.h"
 
 #include "host/arena.h"
+#include "host/hex_escape.h"
 #include "symbols/type_table.h"
 #include "symbols/dispatch.h"
 #include "symbols/messages.h"
 #include "parser/barcode_job.h"
 #include "parser/decimal_digits.h"
 #include "parser/parser.h"
+#include "linear/host_barcode.h"
 #include "parser/stream.h"
 #include "request/identifiers.h"
 
@@ -125,7 +127,7 @@ translation translate(uint32_t code, bool check, uint8_t* data, uint32_t& length
         if (counted > 13) return {0, error_data_too_long};
         if (counted < 8) return {0, error_data_too_short};
         if (counted > 8 && counted < 12) return {0, error_wrong_size};
-        if (!check) --length; // the given check digit: the host computes its own
+        if (!check) --length; // the given check digit: checked, then the host computes it
         return {counted == 13 ? type_id::ean_13 : counted == 12 ? type_id::upc_a : type_id::ean_8};
     }
     case 6: return {type_id::upc_e};
@@ -193,7 +195,8 @@ error_code end_of_request() {
     if (v[f_x] > 5000 || v[f_y] > 5000) return error_number_range;
 
     uint8_t* data = request_data();
-    uint32_t length = request.length;
+    // Hex escapes first: an escaped byte is data like any other.
+    uint32_t length = decode_hex_escapes({data, request.length});
     const uint32_t counted = length;
     const bool check = length > 0 && data[length - 1] == '?';
     if (check) --length;
@@ -201,6 +204,18 @@ error_code end_of_request() {
     const translation result = translate(code, check, data, length, counted);
     if (result.error != error_none) return result.error;
     if (length == 0) return error_none;
+    // EAN/UPC data with its own check digit (no '?'): the digit, left after
+    // the data, must be the right one, or the symbol would carry another
+    // number than the job's.
+    if (code == 5 && !check && data[length] != ean_check_digit({data, length})) {
+        discard_escape();
+        update_print_context();
+        job.type_identifier = result.identifier;
+        job.escape_barcode_mode = true;
+        report_error(error_wrong_check_digit, 17);
+        job.escape_barcode_mode = false;
+        return error_none;
+    }
 
     clear_job_parameters();
     job.type_identifier = job.requested_typeface = result.identifier;

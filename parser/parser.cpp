@@ -33,6 +33,10 @@ void update_print_context() {
     printing.active_slot = job_fonts.active_slot;
     printing.slot_font_now = job_fonts.font[job_fonts.active_slot];
     printing.slot_font_before = job_fonts.previous[job_fonts.active_slot];
+    static_assert(sizeof(printing.primary_font) >= primary_font_restore_size);
+    printing.primary_font_length = static_cast<uint32_t>(
+        primary_font_restore(std::span(printing.primary_font).first<primary_font_restore_size>())
+            .size());
 }
 
 } // namespace bcfilt

@@ -53,6 +53,7 @@ enum error_code : int32_t {
     error_number_not_existent = 41,
     error_too_many_characters = 42,
     error_wrong_size = 43,
+    error_wrong_check_digit = 44, // EAN/UPC data whose own check digit is wrong
 };
 
 // The byte at which a data check stopped, for the "Wrong char" message: a

@@ -24,6 +24,10 @@ struct print_context {
     uint8_t active_slot = 0;                        // 1 while SO is in effect
     slot_font slot_font_now = default_slot_font;    // the active slot's font fields
     slot_font slot_font_before = default_slot_font; // ... before its last selection
+    // Gives the primary slot back its font after a symbol's text was printed
+    // there: a PCL font selection.
+    std::array<uint8_t, 96> primary_font{};
+    uint32_t primary_font_length = 0;
 };
 
 extern print_context printing;

@@ -3,6 +3,7 @@
 #include "symbols/dispatch.h"
 
 #include "host/arena.h"
+#include "host/hex_escape.h"
 #include "host/output.h"
 #include "host/pump.h"
 #include "linear/drawing.h"
@@ -13,6 +14,12 @@ namespace bcfilt {
 
 error_code encode_current() {
     if (job.job_length == 0) return error_none;
+    // Hex escapes stand for any byte in every symbology's data. The
+    // two-dimensional encoders decode their own data (a host-language
+    // command's data too); an escape request has decoded its data already.
+    if (type_table[static_cast<uint32_t>(job.type_index)].dimension_class != two_dimensional &&
+        !job.escape_barcode_mode)
+        job.job_length = decode_hex_escapes(job_data_bytes());
     if (const error_code error = check_data()) return error;
     if (job.job_length == 0) return error_none;
     drawing.leading_gap_count = 0;

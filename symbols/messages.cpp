@@ -17,7 +17,7 @@ struct message_entry {
     std::string_view text;
 };
 
-constexpr std::array<message_entry, 41> messages = {{
+constexpr std::array<message_entry, 42> messages = {{
     {-5, "Module too big"},  {-4, "Target too long"},  {-3, "Wrong data size"},
     {3, "Invalid par. P"},   {4, "Invalid par. H"},    {5, "Invalid par. V"},
     {6, "Invalid par. B"},   {7, "Invalid par. S"},    {10, "Unknown mask"},
@@ -31,7 +31,7 @@ constexpr std::array<message_entry, 41> messages = {{
     {33, "Long Prim. Msg."}, {34, "Long Sec. Msg."},   {35, "Postal Code"},
     {36, "Unknown mode"},    {37, "Struct. App. No."}, {38, "Struct. App. Err."},
     {39, "Wrong file ID"},   {40, "Not supported"},    {41, "Num. not existent"},
-    {42, "Too many char."},  {43, "Wrong size"},
+    {42, "Too many char."},  {43, "Wrong size"},        {44, "Wrong check dig."},
 }};
 
 // "Wrong char: " and the byte's value right-aligned in three places.

@@ -17,14 +17,9 @@ constexpr std::array<uint32_t, 4> w(uint32_t a, uint32_t b, uint32_t c, uint32_t
     return {a, b, c, d};
 }
 constexpr uint32_t none = no_host_type;
-} // namespace
-
-error_code encode_not_supported() {
-    return error_not_supported;
-}
 
 // clang-format off
-constinit const std::array<type_entry, type_count> type_table = [] {
+constexpr std::array<type_entry, type_count> type_rows = [] {
     namespace id = type_id;
     namespace f = type_flag;
     return std::array<type_entry, type_count>{{
@@ -55,13 +50,13 @@ constinit const std::array<type_entry, type_count> type_table = [] {
     {id::itf_pairs_middle_text, 0, 0, 13, 7089, 1, none, 29, 1, w(10, 30, 30, 30),
      encode_itf_pairs, f::height_96_60 | f::pitch_selection | f::slot_height, default_note_offset},
     // UPC-A
-    {id::upc_a, 0, 0, 0, 11, 11, 0, 74, 3, w(8, 16, 24, 32),
+    {id::upc_a, 0, 0, 0, 12, 11, 0, 74, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // UPC-A + 2
-    {id::upc_a_add_on_2, 0, 0, 0, 13, 13, 1, 74, 3, w(8, 16, 24, 32),
+    {id::upc_a_add_on_2, 0, 0, 0, 14, 13, 1, 74, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // UPC-A + 5
-    {id::upc_a_add_on_5, 0, 0, 0, 16, 16, 2, 74, 3, w(8, 16, 24, 32),
+    {id::upc_a_add_on_5, 0, 0, 0, 17, 16, 2, 74, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // UPC-E
     {id::upc_e, 0, 0, 0, 6, 6, 8, 29, 3, w(8, 16, 24, 32),
@@ -73,19 +68,19 @@ constinit const std::array<type_entry, type_count> type_table = [] {
     {id::ean_8, 0, 0, 0, 8, 7, 11, 50, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-8 + 2
-    {id::ean_8_add_on_2, 0, 0, 0, 9, 9, 35, 50, 3, w(8, 16, 24, 32),
+    {id::ean_8_add_on_2, 0, 0, 0, 10, 9, 35, 50, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-8 + 5
-    {id::ean_8_add_on_5, 0, 0, 0, 12, 12, 36, 50, 3, w(8, 16, 24, 32),
+    {id::ean_8_add_on_5, 0, 0, 0, 13, 12, 36, 50, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13
     {id::ean_13, 0, 0, 0, 13, 12, 12, 62, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13 + 2
-    {id::ean_13_add_on_2, 0, 0, 0, 14, 14, 37, 62, 3, w(8, 16, 24, 32),
+    {id::ean_13_add_on_2, 0, 0, 0, 15, 14, 37, 62, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13 + 5
-    {id::ean_13_add_on_5, 0, 0, 0, 17, 17, 38, 62, 3, w(8, 16, 24, 32),
+    {id::ean_13_add_on_5, 0, 0, 0, 18, 17, 38, 62, 3, w(8, 16, 24, 32),
      encode_host_barcode, 0, default_note_offset},
     // EAN-13 with module value
     {id::ean_13_module_value, 0, 0, 0, 13, 12, 12, 62, 3, w(8, 16, 24, 32),
@@ -203,7 +198,7 @@ constinit const std::array<type_entry, type_count> type_table = [] {
      encode_intelligent_mail, f::no_text_font | f::no_bar_fields, default_note_offset},
     // MaxiCode
     {id::maxicode, 2, 2, 11, 161, 1, none, 0, 0, w(0, 0, 0, 0),
-     encode_not_supported, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
+     encode_maxicode_symbol, f::no_text | f::no_text_font | f::no_bar_fields, default_note_offset},
     // Data Matrix ECC 200
     {id::data_matrix, 2, 2, 11, 3116, 1, none, 0, 0, w(0, 0, 0, 0),
      encode_data_matrix_symbol, f::size_range | f::module_size, default_note_offset},
@@ -220,11 +215,17 @@ constinit const std::array<type_entry, type_count> type_table = [] {
 }();
 // clang-format on
 
+} // namespace
+
+constinit const std::array<type_entry, type_count> type_table = type_rows;
+
+error_code encode_not_supported() { return error_not_supported; }
+
 constinit const std::array<identifier_record, 128> identifier_table = [] {
     std::array<identifier_record, 128> records{};
     for (uint32_t i = 0; i < records.size(); ++i)
         records[i] = i < type_count
-                         ? identifier_record{type_table[i].identifier, static_cast<int32_t>(i)}
+                         ? identifier_record{type_rows[i].identifier, static_cast<int32_t>(i)}
                          : identifier_record{0x7FFFFFFFu, 0};
     return records;
 }();

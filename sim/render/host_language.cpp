@@ -1,6 +1,7 @@
 #include "sim/render/host_language.h"
 
 #include "sim/render/host_barcode.h"
+#include "sim/render/rings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,7 @@ std::span<const host_interpreter::command_entry> host_interpreter::commands() {
         {"BFNT", &host_interpreter::declare_font},
         {"GLYF", &host_interpreter::define_glyph},
         {"DELF", &host_interpreter::delete_font},
+        {"RING", &host_interpreter::ring},
         {"RTTX", &host_interpreter::rotated_text},
         {"NOTE", &host_interpreter::note},
         {"FOOT", &host_interpreter::foot},
@@ -626,6 +628,12 @@ void host_interpreter::delete_font(const host_command& command, byte_reader&) {
         return;
     }
     bitmap_fonts_.erase(*number);
+}
+
+// RING d,e: a black ring of outer diameter d and inner diameter e (0: a
+// disc) centred on the cursor, which does not move.
+void host_interpreter::ring(const host_command& command, byte_reader&) {
+    draw_ring(state_.page, state_.cursor, length(command, 0), length(command, 1));
 }
 
 void host_interpreter::exit(const host_command&, byte_reader&) {

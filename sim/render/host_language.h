@@ -115,6 +115,7 @@ class host_interpreter {
     void declare_font(const host_command&, byte_reader&);
     void define_glyph(const host_command&, byte_reader&);
     void delete_font(const host_command&, byte_reader&);
+    void ring(const host_command&, byte_reader&);
     void rotated_text(const host_command&, byte_reader&);
     void note(const host_command&, byte_reader&);
     void foot(const host_command&, byte_reader&);

@@ -281,6 +281,14 @@ bool pcl_interpreter::command(byte_reader& in, uint8_t prefix, uint8_t group, ui
         utf8_pending_ = 0;
         break;
 
+    case key('(', 0, '@'): // ESC(3@: the default font
+    case key(')', 0, '@'):
+        if (number == 3) {
+            const int which = prefix == '(' ? 0 : 1;
+            fonts_[static_cast<size_t>(which)] = {};
+            if (which == active_font_) select_font();
+        }
+        break;
     case key('(', 's', 'P'):
     case key('(', 's', 'H'):
     case key('(', 's', 'V'):

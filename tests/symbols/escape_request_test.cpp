@@ -18,10 +18,12 @@ const escape_case escape_cases[] = {
     {"code39_check", "T0BAB1?", "Code39", "AB1M"},
     {"itf_padded", "T1B12345", "ITF", "012345"},
     {"itf_check", "T1B1234?", "ITF", "012348"},
-    {"ean13_check_recomputed", "T5B4006381333939", "EAN-13", "4006381333931"},
+    // A given check digit must be right (a wrong one is refused: see
+    // no_silent_failure_test.cpp).
+    {"ean13_given_check", "T5B4006381333931", "EAN-13", "4006381333931"},
     {"ean13_asked_check", "T5B400638133393?", "EAN-13", "4006381333931"},
-    {"upca", "T5B036000291459", "UPC-A", "036000291452"},
-    {"ean8", "T5B12345678", "EAN-8", "12345670"},
+    {"upca", "T5B036000291452", "UPC-A", "036000291452"},
+    {"ean8", "T5B12345670", "EAN-8", "12345670"},
     {"upce", "T6B123456", "UPC-E", "01234565"},
     {"codabar", "T9BA123B", "Codabar", "A123B"},
     {"codabar_check", "T9BA123B?", "Codabar", "A1239B"},

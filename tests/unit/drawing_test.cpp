@@ -47,7 +47,9 @@ TEST_F(drawing_test, restores_what_the_stream_had_set) {
     const std::string out = feed(esc + "&u600D" + esc + "(10U" + esc + "&t83P" + esc + "(s4p24672TA\r");
     EXPECT_TRUE(has(out, esc + "&t0P^/^SCPL;"));
     EXPECT_FALSE(has(out, esc + "&u300D"));
-    EXPECT_TRUE(has(out, esc + "*p1P" + esc + "(10U" + esc + "&t83P\r"));
+    // The text's font gives way to the stream's (the default font: nothing
+    // was selected since the reset), then the symbol set.
+    EXPECT_TRUE(has(out, esc + "*p1P" + esc + "(3@" + esc + "(10U" + esc + "&t83P\r"));
 }
 
 TEST_F(drawing_test, more_than_550_bars_print_but_only_550_are_recorded) {
@@ -151,7 +153,7 @@ TEST_F(drawing_test, code39_variants) {
         // Outer spaces kept as spaces, the text without them.
         {esc + "(s4p24670T  AB \r", "  ^/^SCPL;"},
         {esc + "(s4p24670T  AB \r", "TAB" + esc + "&f1S"},
-        {esc + "(s4p24670T  AB \r", esc + "*p1P \r"},
+        {esc + "(s4p24670T  AB \r", esc + "*p1P" + esc + "(3@ \r"},
         // 10003: narrow 5 x 12 / 8 = 7, gaps before and after.
         {esc + "(s12v10003T A \r", esc + "&a+73H^/^SCPL;"},
         {esc + "(s12v10003T A \r", esc + "*c7a"},

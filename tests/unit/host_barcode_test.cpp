@@ -33,7 +33,9 @@ TEST_F(host_barcode_test, ean_13_worked_example) {
     const std::string out = print("24630", "400638133393");
     EXPECT_EQ(out, esc + "&f0S" + esc + "*p0P^/^SCPL;UNIT D;SYM 24630;MRP 0, -517; " +
                        "BARC 12, Y, \"400638133393\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; " +
-                       "BMV 0,517; RPPL;EXIT;" + esc + "&f1S" + esc + "*p1P\r");
+                       "BMV 0,517; RPPL;EXIT;" + esc + "&f1S" + esc + "*p1P" +
+                       // On past the 95 modules of 8 dots: 760 dots, 912 decipoints.
+                       esc + "&a+912H\r");
 }
 
 TEST_F(host_barcode_test, host_type_text_flag_and_widths_per_request) {

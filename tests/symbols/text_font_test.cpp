@@ -1,0 +1,61 @@
+// A symbol's human-readable text is printed in a font of its own in the
+// primary slot; the text after the symbol is in the job's font again.
+#include "symbol_fixture.h"
+
+namespace {
+
+using namespace symbol_test;
+
+// The ink of one line of "HHHHHHHHHH" printed at the given place (1/720 in).
+ink_box line_ink(const printed& p, int top_decipoints) {
+    const int dpi = p.page().dpi;
+    const int top = top_decipoints * dpi / 720 - dpi / 3;
+    return dark_box(p.page(), 0, top, p.page().width, top + dpi / 3 + dpi / 20);
+}
+
+struct font_case {
+    const char* name;
+    std::string before;  // selects the job's font
+    std::string request; // the symbol, ending where the job's text goes on
+};
+
+void PrintTo(const font_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class text_font_test : public testing::TestWithParam<font_case> {};
+
+TEST_P(text_font_test, text_after_the_symbol_is_in_the_jobs_font) {
+    const font_case& c = GetParam();
+    const std::string line = "HHHHHHHHHH";
+    const std::string job = esc + "E" + c.before + esc + "&a0h720V" + line + esc + "&a0h2160V" +
+                            c.request + esc + "&a0h3600V" + line;
+    const printed p = print(job, 300);
+    const ink_box first = line_ink(p, 720);
+    const ink_box after = line_ink(p, 3600);
+    ASSERT_GT(first.right, 0);
+    EXPECT_EQ(after.right - after.left, first.right - first.left) << "width of the line";
+    EXPECT_EQ(after.bottom - after.top, first.bottom - first.top) << "height of the line";
+    EXPECT_TRUE(p.verified.every_symbol_decoded) << bcfilt_sim::verify_report(p.verified);
+}
+
+const std::string courier_12 = esc + "(s0p12h10v0s0b4099T";
+const std::string sans_18 = esc + "(s1p18v0s0b4148T";
+
+INSTANTIATE_TEST_SUITE_P(
+    symbols, text_font_test,
+    testing::Values(
+        font_case{"primary_font", courier_12, esc + "(s4p24672TABC" + esc + "(s0p12h10v0s0b4099T"},
+        font_case{"secondary_barcode_font", sans_18,
+                  esc + ")s4p24672TX\x0e"
+                        "ABC\x0f"},
+        font_case{"characteristics_one_at_a_time", esc + "(s1P" + esc + "(s18V" + esc + "(s4148T",
+                  esc + ")s4p24672TX\x0e"
+                        "ABC\x0f"},
+        font_case{"default_font_after_a_reset", "",
+                  esc + ")s4p24672TX\x0e"
+                        "ABC\x0f"},
+        font_case{"escape_request_with_text", sans_18, esc + "iT0R1BABC\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
