@@ -110,3 +110,87 @@ write_mail_piece() {
   echo "make-examples: wrote examples/mail-piece.pcl"
 }
 write_mail_piece
+
+# A parts label: Data Matrix codes at several module sizes (B, dots of
+# 1/600 in). The data of a two-dimensional barcode font ends only at the next
+# ESC, so a text font selection ends each symbol. The label's main code holds
+# an ISO/IEC 15434 message whose record and group separators (RS, GS) and
+# end (EOT) are written as hex escapes, '#' having been made the escape
+# character by ESC**35H; the long description goes in two symbols joined by
+# Structured Append (S: position, count, file identification).
+write_parts_label() {
+  local text="${esc}(s0p12h10v0s0b4099T" small="${esc}(s0p16.67h8.5v0s0b4099T"
+  {
+    printf '%s' "${esc}E${esc}&l0O${esc}&u600D${esc}(10U${esc}**35H${text}"
+    printf '%s\r\n' "${esc}*p300x300Y${esc}(s1p14v3b4148TPrecision Parts GmbH - Parts Label"
+    printf '%s' "${esc}*p300x380Y${esc}*c4500a6b0P"
+
+    printf '%s' "${text}${esc}*p300x560YPart 4711-0815  Hex socket screw M8 x 30, A2"
+    printf '%s' "${esc}*p300x660YLot 2026-48-A   Qty 50   Serial SN20261201-0042"
+    # The label's main code, 12-dot modules (printed at 300 dpi, 6 dots).
+    printf '%s' "${esc}*p300x1500Y${esc}(s12b24820T"
+    printf '%s' "[)>#1E06#1DP4711-0815#1D1TLOT2026-48-A#1DQ50#1DSSN20261201-0042#1E#04"
+    printf '%s' "${small}${esc}*p300x1560YISO/IEC 15434 record (12 dots)"
+
+    # Part, lot and serial number alone: 7 and 5 dots at 600 dpi, 4 dots
+    # (printed at 300 dpi, 2 dots).
+    printf '%s' "${esc}*p1500x1500Y${esc}(s7b24820T4711-0815"
+    printf '%s' "${small}${esc}*p1500x1560YPart (7 dots)"
+    printf '%s' "${esc}*p2500x1500Y${esc}(s5b24820T2026-48-A"
+    printf '%s' "${small}${esc}*p2500x1560YLot (5 dots)"
+    printf '%s' "${esc}*p3400x1500Y${esc}(s4b24820TSN20261201-0042"
+    printf '%s' "${small}${esc}*p3400x1560YSerial (4 dots)"
+
+    # A rectangle (sizes 25-30) for the narrow edge of the label.
+    printf '%s' "${esc}*p300x2050Y${esc}(s25,30h8b24820T4711-0815/50"
+    printf '%s' "${small}${esc}*p300x2110YRectangular, 8 dots"
+
+    # The description in two symbols of one sequence (file 17, 42).
+    printf '%s' "${esc}*p300x2700Y${esc}(s6b1,2,17,42s24820T"
+    printf '%s' "Hex socket head cap screw ISO 4762, M8 x 30 mm, "
+    printf '%s' "${esc}*p1400x2700Y${esc}(s6b2,2,17,42s24820T"
+    printf '%s' "stainless steel A2-70, box of 50, RoHS"
+    printf '%s' "${small}${esc}*p300x2760YDescription, symbols 1 and 2 of 2 (6 dots)"
+    printf '\f%s' "${esc}E"
+  } > "$root/examples/parts-label.pcl"
+  echo "make-examples: wrote examples/parts-label.pcl"
+}
+write_parts_label
+
+# A shipping label: sender and recipient, the carrier's tracking number as a
+# Code 128 line, a QR Code with the tracking link (24861: P level, S mode, B
+# module size) and a PDF417 with the carrier's ISO/IEC 15434 shipment record
+# (P level; S row height, ratio, module width in mils), its separators as hex
+# escapes.
+write_shipping_label() {
+  local text="${esc}(s0p12h10v0s0b4099T" small="${esc}(s0p16.67h8.5v0s0b4099T"
+  local tracking="1Z999AA10123456784"
+  {
+    printf '%s' "${esc}E${esc}&l0O${esc}&u600D${esc}(10U${esc}**35H${text}"
+    printf '%s\r\n' "${esc}*p300x300Y${esc}(s1p14v3b4148TParcel Express"
+    printf '%s' "${esc}*p300x380Y${esc}*c4500a6b0P"
+    printf '%s' "${text}${esc}*p300x520YFrom: ACME Office Supplies Ltd., 12 Harbour Road, Springfield"
+    printf '%s' "${esc}*p300x700YTo:   Northgate Distribution"
+    printf '%s' "${esc}*p300x800Y      Warehouse 3, Dock 2"
+    printf '%s' "${esc}*p300x900Y      400 Industrial Way"
+    printf '%s' "${esc}*p300x1000Y      Albany NY 12205  USA"
+    printf '%s' "${esc}*p2900x700YWeight 10.1 kg   Parcel 1/1"
+    printf '%s' "${esc}*p300x1150Y${esc}*c4500a4b0P"
+
+    # The tracking link: QR Code, level M, byte mode, 9-dot modules.
+    printf '%s' "${esc}*p300x1850Y${esc}(s2p3s9b24861T"
+    printf '%s' "https://track.example.com/${tracking}"
+    printf '%s' "${small}${esc}*p300x1910YTrack online"
+    # The shipment record: PDF417, level 5, rows 3 modules high, 15 mils.
+    printf '%s' "${esc}*p1400x1850Y${esc}(s5p3,1,3,15s24850T"
+    printf '%s' "[)>#1E01#1D96${tracking}#1DUPSN#1D12345E#1D089#1D#1D1/1#1D10.1#1DY"
+    printf '%s' "#1D400 Industrial Way#1DAlbany#1DNY#1E#04"
+    printf '%s' "${small}${esc}*p1400x1910YShipment record"
+
+    printf '%s' "${text}${esc}*p300x2150YTracking number ${tracking}"
+    printf '%s\r\n' "${esc}*p300x2800Y${esc}(s4p60v24700T${tracking}"
+    printf '\f%s' "${esc}E"
+  } > "$root/examples/shipping-label.pcl"
+  echo "make-examples: wrote examples/shipping-label.pcl"
+}
+write_shipping_label
