@@ -1,7 +1,8 @@
-// Data Matrix and QR Code requested by host-language commands (BARC 100,
-// 102, and the streamed forms 120 and 130 fed by TEXT strings): the whole
-// job through the plug-in, the page rendered and scanned. Whole, one byte
-// per buffer and in random buffers, the same symbols are read.
+// Data Matrix, QR Code and MaxiCode requested by host-language commands
+// (BARC 100, 102, the streamed forms 120 and 130 fed by TEXT strings, and
+// XBAR with its XBCP options): the whole job through the plug-in, the page
+// rendered and scanned. Whole, one byte per buffer and in random buffers,
+// the same symbols are read.
 #include "symbol_fixture.h"
 
 using namespace symbol_test;
@@ -25,6 +26,15 @@ const command_case command_cases[] = {
     {"qr_code_counted", "BARC 102,10,1,40,3,1,5;AB;CD", "QRCode", "AB;CD"},
     {"data_matrix_streamed", "BARC 120,10,1,24;TEXT 'AB',N;RTXT 'it''s';CTXT 'x',Q;MAP 0,0;",
      "DataMatrix", "AB\r\nit's"},
+    {"maxicode_mode_4", "XBCP 0,8;XBCP 1,4;XBAR 11;HELLO WORLD;", "MaxiCode", "HELLO WORLD"},
+    {"maxicode_mode_2_terminated",
+     "XBCP 0,8;XBCP 1,2;XBCP 4,123456789;XBCP 5,840;XBCP 6,1;XBCP 11,35;XBAR 0;AB#CD~XEND;",
+     "MaxiCode",
+     "123456789\x1d"
+     "840\x1d"
+     "001\x1d"
+     "AB\x04"
+     "CD"},
     {"qr_code_streamed", "BARC 130,10,1,40,1,2;TEXT '0123';TEXT '4567',E;EXIT;^/^", "QRCode",
      "01234567"},
 };
