@@ -19,6 +19,7 @@ inline constexpr uint32_t pair_count = 128;
 inline constexpr uint32_t pair_string_size = 512;
 inline constexpr uint32_t capture_name_size = 128;
 inline constexpr uint32_t status_line_size = 512;
+inline constexpr uint32_t escape_request_data_size = 99; // ESC i data, in the conversion area
 // One two-dimensional encoder at a time works in the symbol workspace; the
 // binary-field tables of its Reed-Solomon coder keep their cache between
 // symbols. Both are laid out by matrix/.
@@ -42,6 +43,10 @@ struct BIG_ARRAYS {
     uint8_t customer_information[100];
     uint8_t held_text[held_text_size];
     uint8_t streamed_data[string_buffer_size];
+    // What a host-language symbol puts aside while it is printed: the PCL
+    // side's collected data or escape sequence and an ESC i request's data.
+    uint8_t interrupted_job_data[max_symbol_data];
+    uint8_t interrupted_request_data[escape_request_data_size];
     uint8_t string_buffer[string_buffer_size];
     uint8_t marker_collection[1024];
     uint8_t find_strings[pair_count][pair_string_size];

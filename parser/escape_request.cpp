@@ -21,7 +21,7 @@ namespace {
 
 enum request_field : uint32_t { f_t, f_s, f_m, f_u, f_x, f_y, f_o, f_d, f_r, field_count, f_none = field_count };
 
-constexpr uint32_t max_request_data = 99;
+constexpr uint32_t max_request_data = escape_request_data_size;
 constexpr uint32_t number_limit = 107374183;
 constexpr std::array<uint32_t, 8> units_per_ten_inches = {254, 100, 1000, 120, 1200, 2540, 3000, 7200};
 

@@ -7,6 +7,7 @@
 #include "host/scrambler.h"
 #include "host/tables.h"
 #include "parser/barcode_job.h"
+#include "parser/host_barcodes.h"
 #include "parser/params.h"
 #include "parser/parser.h"
 #include "parser/parser_texts.h"
@@ -231,10 +232,22 @@ void updt_wait() {
 
 void act_watched() { pass_command(); }
 
-void act_exit() { cl.command_state = exit_to_semicolon; }
+// Commands that move the cursor or change the font: a streamed symbol whose
+// data is complete is printed first, where it was meant to be.
+void act_placement() {
+    if (!cl.macro_definition) emit_pending_symbol();
+    pass_command();
+}
+
+// A block that ends right after its "TEXT" commands keeps its symbol.
+void act_exit() {
+    if (!cl.macro_definition) emit_pending_symbol();
+    cl.command_state = exit_to_semicolon;
+}
 
 void act_text() {
     if (cl.macro_definition) return pass_command();
+    if (gathering_streamed_text()) return start_streamed_text();
     cl.command_state = text_before_quote;
 }
 
@@ -266,15 +279,18 @@ void reset_stream_for_command() {
 
 void act_res() {
     if (cl.macro_definition) return pass_command();
+    emit_pending_symbol();
     reset_stream_for_command();
     cl.introducer[1] = introducer_middle_default;
     std::copy(data_terminator_after_reset.begin(), data_terminator_after_reset.end(),
               cl.data_terminator.begin());
+    clear_xbar_options();
     pass_command();
 }
 
 void act_sem() {
     if (cl.macro_definition) return pass_command();
+    emit_pending_symbol();
     reset_stream_for_command();
     pass_command();
 }
@@ -322,20 +338,18 @@ struct keyword_entry {
     state_fn action;
 };
 
-// Commands the plug-in serves itself ("BARC", "XBAR", "XBCP" for matrix and
-// postal symbols) are passed on until this build has their encoders.
 constexpr keyword_entry keywords[] = {
-    {"ALTF", act_watched}, {"API", act_watched},  {"BARC", act_watched}, {"BIN", act_watched},
-    {"CONT", act_watched}, {"CTXT", act_text},    {"CUST", act_watched}, {"DAM", act_watched},
-    {"DELM", act_watched}, {"EJCT", act_watched}, {"ENDM", act_endm},    {"ENG", act_watched},
-    {"EXIT", act_exit},    {"FONT", act_watched}, {"FSET", act_watched}, {"GRRD", act_grrd},
-    {"HXNR", act_hxnr},    {"MAP", act_watched},  {"MCRO", act_mcro},    {"MRP", act_watched},
-    {"MZP", act_watched},  {"PAGE", act_watched}, {"QMFT", act_qmft},    {"RES", act_res},
-    {"RPF", act_watched},  {"RTTX", act_text},    {"RTXT", act_text},    {"SCF", act_watched},
-    {"SCRC", act_scrc},    {"SEM", act_sem},      {"SER", act_watched},  {"SETF", act_watched},
-    {"SFNT", act_watched}, {"SHNR", act_shnr},    {"STOP", act_watched}, {"STR", act_str},
-    {"TEXT", act_text},    {"UNIT", act_unit},    {"UOM", act_uom},      {"UPDT", act_updt},
-    {"XBAR", act_watched}, {"XBCP", act_watched},
+    {"ALTF", act_placement}, {"API", act_watched},    {"BARC", act_barc},      {"BIN", act_watched},
+    {"CONT", act_watched},   {"CTXT", act_text},      {"CUST", act_watched},   {"DAM", act_watched},
+    {"DELM", act_watched},   {"EJCT", act_placement}, {"ENDM", act_endm},      {"ENG", act_watched},
+    {"EXIT", act_exit},      {"FONT", act_placement}, {"FSET", act_placement}, {"GRRD", act_grrd},
+    {"HXNR", act_hxnr},      {"MAP", act_placement},  {"MCRO", act_mcro},      {"MRP", act_placement},
+    {"MZP", act_placement},  {"PAGE", act_placement}, {"QMFT", act_qmft},      {"RES", act_res},
+    {"RPF", act_watched},    {"RTTX", act_text},      {"RTXT", act_text},      {"SCF", act_watched},
+    {"SCRC", act_scrc},      {"SEM", act_sem},        {"SER", act_watched},    {"SETF", act_watched},
+    {"SFNT", act_watched},   {"SHNR", act_shnr},      {"STOP", act_watched},   {"STR", act_str},
+    {"TEXT", act_text},      {"UNIT", act_unit},      {"UOM", act_uom},        {"UPDT", act_updt},
+    {"XBAR", act_xbar},      {"XBCP", act_xbcp},
 };
 constexpr size_t keyword_count = std::size(keywords);
 
@@ -526,6 +540,7 @@ bool plain_word(const uint8_t* bytes, bool utf8) {
 } // namespace
 
 void pass_command() {
+    cl.pass_when_full = false;
     flush_held();
     cl.mode = text_mode::copy;
     reset_skip();
@@ -534,6 +549,7 @@ void pass_command() {
 }
 
 void swallow_command() {
+    cl.pass_when_full = false;
     cl.held_length = 0;
     cl.mode = text_mode::drop;
     reset_skip();
@@ -542,6 +558,7 @@ void swallow_command() {
 }
 
 void resume_keywords() {
+    cl.pass_when_full = false;
     cl.mode = text_mode::hold;
     cl.command_state = keyword_start;
     reset_skip();
@@ -595,6 +612,11 @@ void command_dispatch() {
                 write_decoded_held(0);
             else
                 flush_held();
+            if (cl.pass_when_full) {
+                held()[cl.held_length++] = b;
+                pass_command();
+                return;
+            }
         }
         held()[cl.held_length++] = b;
         break;

@@ -23,6 +23,10 @@ struct command_language_state {
     uint8_t quote = 0;
     uint32_t terminator_index = 0;
     std::array<uint8_t, 4> data_terminator{};
+    // Set while a command that may turn out to be the plug-in's holds its
+    // text: held text that would overflow then gives the command to the host
+    // as it stands instead of writing part of it early.
+    bool pass_when_full = false;
     bool macro_definition = false;
     // keyword letters seen so far
     std::array<uint8_t, 4> keyword{};

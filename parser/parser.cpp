@@ -2,6 +2,7 @@
 
 #include "host/pump.h"
 #include "parser/barcode_job.h"
+#include "parser/host_barcodes.h"
 #include "parser/keywords.h"
 #include "parser/stream.h"
 
@@ -20,6 +21,7 @@ void parser_startup(uint16_t host_unit, control_letter_fn control_letter) {
     printing = {};
     stream_startup();
     keywords_startup();
+    host_barcodes_startup();
     pump.parser_state = stream_watch;
 }
 

@@ -21,6 +21,15 @@ inline constexpr std::string_view data_terminator_initial = "~END";
 inline constexpr std::string_view data_terminator_after_reset = "~END";
 // Ends the raster bytes after "GRRD"; compared with the upper-cased byte.
 inline constexpr std::string_view raster_end_text = "~EOR";
+// Ends the data of "XBAR 0;" (compared with the upper-cased byte).
+inline constexpr std::string_view xbar_end_text = "~XEND";
+// Leaves the command language: closes a block the plug-in opens itself.
+inline constexpr std::string_view exit_command = "EXIT;";
+
+// The MaxiCode fields an "XBAR" symbol of modes 4 to 6 starts with (postal
+// code, country code, service class), after the set position, set size and
+// mode.
+inline constexpr std::string_view maxicode_fixed_fields = "123456789,840,001,";
 
 // A host binary section inside PCL: after the first marker the introducer is
 // not looked for; it goes on while every second marker is followed by a

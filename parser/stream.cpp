@@ -6,6 +6,7 @@
 #include "parser/barcode_job.h"
 #include "parser/decimal_digits.h"
 #include "parser/escape_request.h"
+#include "parser/host_barcodes.h"
 #include "parser/parser_texts.h"
 
 #include <algorithm>
@@ -261,6 +262,7 @@ void percent_value() {
     } else if (b == '-') {
         stream.number.negative = true;
     } else if (b == 'X' && stream.number.negative && stream.number.value == 12345) {
+        end_streamed_symbol(); // the job ends
         stream_reset();
         stream.resume_state = pjl_watch;
         flush_escape();
@@ -633,6 +635,7 @@ void escape_second_byte() {
     case '&': stream.escape_state = ampersand_group; return;
     case 'i': begin_escape_request(); return;
     case 'E':
+        end_streamed_symbol(); // the job ends
         stream_reset();
         stream.resume_state = pass_through_bytes;
         flush_escape();

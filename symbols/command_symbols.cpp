@@ -14,6 +14,8 @@ namespace {
 constexpr uint32_t command_request_context = 4;
 } // namespace
 
+command_symbol_printer command_symbol_override = nullptr;
+
 void reset_matrix_options() {
     resolved.matrix_option = 1; // error-correction level M
     resolved.matrix_size_min = 0;
@@ -36,9 +38,17 @@ error_code print_command_symbol(int32_t identifier) {
     resolved.dimension_class = type.dimension_class;
     resolved.check_class = type.check_class;
     resolved.host_type = type.host_type;
+    if (command_symbol_override != nullptr) return command_symbol_override(identifier);
     const error_code error = encode_request();
     report_error(error, command_request_context);
     return error;
+}
+
+void refuse_command_symbol(int32_t identifier, error_code error) {
+    job.type_identifier = job.requested_typeface = identifier;
+    job.output_context = context_command;
+    job.escape_barcode_mode = false;
+    report_error(error, command_request_context);
 }
 
 } // namespace bcfilt

@@ -57,7 +57,9 @@ std::string_view error_message(int32_t code) {
 void report_error(int32_t code, uint32_t /*context*/) {
     if (code == error_none) return;
     const output_mark mark = begin_bounded_output(pass_through_reserve());
-    write_command_introducer();
+    // A request made inside the host language finds the host there already.
+    const bool in_command_language = job.output_context == context_command;
+    if (!in_command_language) write_command_introducer();
     write_text(message_text::open);
     if (!job.escape_barcode_mode) write_text(message_text::raise);
     write_text(message_text::before_message);
@@ -73,6 +75,7 @@ void report_error(int32_t code, uint32_t /*context*/) {
     // The cursor goes back where the symbol would have left it.
     if (!job.escape_barcode_mode) write_text(message_text::lower);
     write_text(message_text::close);
+    if (!in_command_language) write_text(message_text::leave);
     end_bounded_output(mark);
 }
 

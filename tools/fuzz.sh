@@ -50,7 +50,10 @@ done
 for file in "$root"/fuzz/seeds/*; do
   [ -f "$file" ] && cp "$file" "$seeds/"
 done
-run filter_fuzz "$filter_seconds" "$max_len" "$@" "$seeds"
+# The filter's dictionary: keywords, terminators and escape sequences.
+filter_options=()
+[ -f "$root/fuzz/filter.dict" ] && filter_options+=(-dict="$root/fuzz/filter.dict")
+run filter_fuzz "$filter_seconds" "$max_len" "${filter_options[@]}" "$@" "$seeds"
 
 # Encoder targets: seeds in fuzz/seeds/<target>/ when there are any.
 for target in "${targets[@]}"; do

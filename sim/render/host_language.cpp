@@ -118,6 +118,7 @@ std::span<const host_interpreter::command_entry> host_interpreter::commands() {
         {"SFNT", &host_interpreter::accept},
         {"STOP", &host_interpreter::accept},
         {"SHNR", &host_interpreter::accept},
+        {"XBCP", &host_interpreter::accept}, // MaxiCode options, for the host's own XBAR
     };
     return table;
 }

@@ -1,0 +1,1050 @@
+#include "parser/host_barcodes.h"
+
+#include "host/arena.h"
+#include "host/hex_escape.h"
+#include "host/number_format.h"
+#include "host/output.h"
+#include "host/tables.h"
+#include "parser/keywords.h"
+#include "parser/params.h"
+#include "parser/parser.h"
+#include "parser/parser_texts.h"
+#include "parser/stream.h"
+#include "request/identifiers.h"
+#include "request/job.h"
+#include "request/resolved.h"
+#include "symbols/command_symbols.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+namespace bcfilt {
+
+namespace {
+
+namespace id = type_id;
+
+// The symbology numbers of "BARC" that the plug-in serves.
+constexpr uint32_t barc_data_matrix = 100;
+constexpr uint32_t barc_qr_code = 102;
+constexpr uint32_t barc_streamed_data_matrix = 120;
+constexpr uint32_t barc_streamed_qr_code = 130;
+constexpr uint32_t barc_australia_post_standard = 45;
+constexpr uint32_t barc_australia_post_customer_2 = 46;
+constexpr uint32_t barc_australia_post_customer_3 = 47;
+constexpr uint32_t barc_australia_post_reply_paid = 48;
+constexpr uint32_t barc_intelligent_mail = 49;
+
+constexpr uint32_t default_module_size = 10; // 1/600 inch
+constexpr uint32_t largest_module_size = 1000;
+constexpr uint32_t data_matrix_largest_size = 30;
+constexpr uint32_t data_matrix_largest_square = 24; // the default largest size
+constexpr uint32_t qr_largest_version = 40;
+constexpr uint32_t default_qr_option = 3;
+constexpr uint32_t largest_qr_option = 4;
+constexpr uint32_t default_qr_level = 2;
+constexpr uint32_t largest_qr_level = 4;
+constexpr uint32_t data_matrix_length_limit = 3116;
+constexpr uint32_t qr_length_limit = 7089;
+// Raw data that reaches this length is refused (the rest of the command is
+// then read as the host reads it, up to its ';').
+constexpr uint32_t raw_data_limit = 3116;
+// Data kept of one "TEXT" string of a streamed symbol.
+constexpr uint32_t streamed_string_limit = 255;
+
+constexpr uint32_t sorting_code_digits = 8;
+constexpr uint8_t customer_information_mark = ',';
+
+constexpr uint32_t xbar_slot_count = 15;
+constexpr uint32_t xbar_values_per_slot = 3;
+constexpr uint32_t xbar_mode_served = 8;
+constexpr uint32_t xbar_largest_count = 500;
+// Terminated "XBAR" data: its end text must be complete within this many bytes.
+constexpr uint32_t xbar_terminated_window = 499;
+constexpr uint32_t postal_code_text_size = 6;
+// Slots whose value names a byte of the data that stands for a control byte.
+constexpr uint32_t first_substitution_slot = 11;
+constexpr std::array<uint8_t, 4> substituted_bytes = {4, 28, 29, 30}; // EOT, FS, GS, RS
+constexpr uint32_t lowest_substituted_value = 33;
+constexpr uint32_t highest_substituted_value = 255;
+// XBCP slots: 0 mode, 1 symbol mode, 2 set position, 3 set size, 4 postal
+// code, 5 country code, 6 service class.
+constexpr uint32_t slot_mode = 0;
+constexpr uint32_t slot_symbol_mode = 1;
+constexpr uint32_t slot_set_position = 2;
+constexpr uint32_t slot_set_size = 3;
+constexpr uint32_t slot_postal_code = 4;
+constexpr uint32_t slot_country_code = 5;
+constexpr uint32_t slot_service_class = 6;
+constexpr uint32_t lowest_symbol_mode = 2;
+constexpr uint32_t highest_symbol_mode = 6;
+constexpr uint32_t highest_structured_mode = 3; // modes 2 and 3 carry a postal code
+constexpr uint32_t field_digits = 3;            // country code and service class
+
+command_language_state& cl = command_language;
+
+uint8_t current() {
+    return pump.current_byte;
+}
+bool is_white(uint8_t b) {
+    return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t';
+}
+bool is_quote(uint8_t b) {
+    return b == '"' || b == '\'';
+}
+bool is_digit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+uint32_t magnitude() {
+    return static_cast<uint32_t>(param_read.value);
+}
+bool number_ended() {
+    const uint8_t b = current();
+    return (param_read.status == status_integer || param_read.status == status_decimal) &&
+           (b == ',' || b == ';');
+}
+
+// -- the state of the commands -------------------------------------------------
+
+// A matrix symbol's options as its "BARC" command gave them.
+struct matrix_options {
+    uint32_t number = 0; // 100, 102, 120 or 130
+    uint32_t module_size = default_module_size;
+    uint32_t size_min = 1;
+    uint32_t size_max = data_matrix_largest_square;
+    uint32_t qr_option = default_qr_option;
+    uint32_t qr_level = default_qr_level;
+};
+
+// Where a text to be matched stands: the bytes matched so far, as received.
+struct text_match {
+    uint32_t index = 0;
+    std::array<uint8_t, 8> bytes{};
+};
+static_assert(xbar_end_text.size() <= std::tuple_size_v<decltype(text_match::bytes)> &&
+              std::tuple_size_v<decltype(command_language_state::data_terminator)> <=
+                  std::tuple_size_v<decltype(text_match::bytes)>);
+
+// The parameters of a matrix "BARC" command, in order after the number.
+enum barc_position : uint8_t {
+    at_module_size,
+    at_size_min,
+    at_size_max,
+    at_qr_option,
+    at_qr_level,
+    at_declared_length,
+    at_string, // after the declared length and ',': only a quoted string
+};
+
+struct barc_command {
+    matrix_options options;
+    bool max_given = false;
+    uint8_t position = at_module_size;
+    uint32_t declared_length = 0;
+    uint8_t letter = 0;          // postal: the letter as it counts
+    bool letter_refused = false; // Intelligent Mail: a letter it does not know
+    // The data in string_buffer.
+    uint32_t length = 0;   // bytes kept
+    uint32_t received = 0; // counted data: bytes seen
+    bool too_long = false; // a byte did not fit
+    text_match terminator;
+    // Quoted data: the held text before it (the opening quote included) is
+    // kept, so that a command refused after its string reaches the host
+    // whole.
+    uint8_t quote = 0;
+    bool keep_prefix = false;
+    uint32_t prefix_length = 0;
+};
+
+struct streamed_symbol {
+    bool streaming = false;
+    bool complete = false; // at least one string was accepted
+    bool too_long = false; // an accepted string did not fit
+    matrix_options options;
+    uint32_t length = 0;     // bytes in streamed_data
+    uint32_t text_start = 0; // the length when the current "TEXT" began
+    // The current string.
+    uint8_t quote = 0;
+    uint32_t string_bytes = 0;
+    bool string_too_long = false;
+};
+
+struct xbar_slot {
+    uint16_t count = 0; // values given; 0 when the slot is not
+    std::array<uint32_t, xbar_values_per_slot> values{};
+};
+
+struct xbar_options {
+    std::array<xbar_slot, xbar_slot_count> slots{};
+    uint32_t mode = 0;
+    std::array<uint8_t, postal_code_text_size> postal_text{};
+    uint32_t postal_text_length = 0;
+    bool postal_is_text = false;
+};
+
+// The "XBCP" or "XBAR" command being read.
+struct xbar_command {
+    uint32_t slot = 0;
+    uint32_t value_index = 0;
+    uint32_t count = 0; // n of "XBAR n;"
+    uint32_t received = 0;
+    uint32_t length = 0; // gathered bytes in string_buffer
+    text_match end_text;
+};
+
+barc_command barc;
+streamed_symbol streamed;
+xbar_options xbar;
+xbar_command xbar_reading;
+
+// -- handing a symbol down --------------------------------------------------------
+
+// A host-language symbol may be printed while the PCL side has work pending
+// in the same areas: a barcode font's data collected before the command
+// introducer (job_data, the job, the resolved parameters), an escape
+// sequence being collected (job_data) or a barcode escape sequence's data
+// (the conversion area). It is put aside and back around the symbol.
+struct interrupted_request {
+    barcode_job job;
+    resolved_parameters resolved;
+    uint32_t job_data_length = 0;
+};
+
+interrupted_request interrupted;
+
+void begin_request() {
+    interrupted.job = job;
+    interrupted.resolved = resolved;
+    const uint32_t pending = std::min<uint32_t>(std::max(job.job_length, stream.escape_length),
+                                                sizeof(BIG_ARRAYS::interrupted_job_data));
+    interrupted.job_data_length = pending;
+    std::memcpy(work_arena->interrupted_job_data, work_arena->job_data, pending);
+    std::memcpy(work_arena->interrupted_request_data, work_arena->conversion_buffer,
+                sizeof(BIG_ARRAYS::interrupted_request_data));
+    job.params = {};
+    job.job_length = 0;
+    resolved = {};
+    reset_matrix_options();
+}
+
+void finish_request(int32_t identifier, error_code refusal) {
+    update_print_context();
+    if (refusal != error_none)
+        refuse_command_symbol(identifier, refusal);
+    else
+        print_command_symbol(identifier);
+    std::memcpy(work_arena->job_data, work_arena->interrupted_job_data,
+                interrupted.job_data_length);
+    std::memcpy(work_arena->conversion_buffer, work_arena->interrupted_request_data,
+                sizeof(BIG_ARRAYS::interrupted_request_data));
+    job = interrupted.job;
+    resolved = interrupted.resolved;
+}
+
+void set_job_data(std::span<const uint8_t> data) {
+    const auto length = static_cast<uint32_t>(std::min<size_t>(data.size(), job_data_size));
+    std::memcpy(work_arena->job_data, data.data(), length);
+    job.job_length = length;
+}
+
+bool is_qr(uint32_t number) {
+    return number == barc_qr_code || number == barc_streamed_qr_code;
+}
+bool is_streamed(uint32_t number) {
+    return number == barc_streamed_data_matrix || number == barc_streamed_qr_code;
+}
+int32_t matrix_identifier(uint32_t number) {
+    return is_qr(number) ? id::qr_code : id::data_matrix;
+}
+
+// Prints a Data Matrix or QR Code symbol, or its refusal.
+void print_matrix(const matrix_options& options, std::span<const uint8_t> data, bool too_long) {
+    begin_request();
+    set_job_data(data);
+    resolved.matrix_module_size = options.module_size;
+    resolved.matrix_size_min = options.size_min;
+    resolved.matrix_size_max = options.size_max;
+    resolved.matrix_module_option = 1; // not inverted
+    if (is_qr(options.number)) {
+        resolved.matrix_s_option = options.qr_option;
+        resolved.matrix_option = options.qr_level - 1;
+    }
+    finish_request(matrix_identifier(options.number), too_long ? error_data_too_long : error_none);
+}
+
+std::span<uint8_t> string_data() {
+    return {work_arena->string_buffer, barc.length};
+}
+
+// The data of a "BARC 100" or "BARC 102" command is complete; "BARC 120" and
+// "BARC 130" print only what "TEXT" strings gather.
+void print_barc_data() {
+    if (is_streamed(barc.options.number)) return;
+    print_matrix(barc.options, string_data(), barc.too_long);
+}
+
+// -- shared byte readers ----------------------------------------------------------------
+
+using byte_sink = void (*)(uint8_t);
+
+// Matches the current byte against `text` (both sides through the upper-case
+// map). A partial match that fails gives its bytes, as received, to `sink`,
+// and the current byte is examined again. Answers true when the text is
+// complete; its bytes are not data.
+bool match_text(text_match& match, std::span<const uint8_t> text, byte_sink sink) {
+    const uint8_t b = current();
+    const uint8_t upper = upper_map[b];
+    if (match.index > 0 && upper != upper_map[text[match.index]]) {
+        for (uint32_t i = 0; i < match.index; ++i)
+            sink(match.bytes[i]);
+        match.index = 0;
+    }
+    if (upper == upper_map[text[match.index]]) {
+        match.bytes[match.index++] = b;
+        if (match.index < text.size()) return false;
+        match.index = 0;
+        return true;
+    }
+    sink(b);
+    return false;
+}
+
+void append_barc_byte(uint8_t b) {
+    if (barc.length < string_buffer_size)
+        work_arena->string_buffer[barc.length++] = b;
+    else
+        barc.too_long = true;
+}
+
+// The command is the plug-in's from here on: the held text is dropped.
+void take_command() {
+    cl.held_length = 0;
+    cl.mode = text_mode::drop;
+    cl.pass_when_full = false;
+}
+
+// -- BARC: data forms ----------------------------------------------------------------------
+
+void barc_parameter();
+
+// Without a largest size of its own the symbol may grow to the default one
+// above its smallest size.
+void settle_sizes() {
+    matrix_options& o = barc.options;
+    if (barc.max_given) return;
+    if (is_qr(o.number))
+        o.size_max = qr_largest_version;
+    else
+        o.size_max = o.size_min > data_matrix_largest_square ? data_matrix_largest_size
+                                                             : data_matrix_largest_square;
+}
+
+void after_raw_terminator() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b != ';') {
+        swallow_command();
+        return;
+    }
+    resume_keywords();
+    print_barc_data();
+}
+
+void raw_data() {
+    const std::span<const uint8_t> terminator(cl.data_terminator);
+    if (match_text(barc.terminator, terminator, append_barc_byte)) {
+        cl.command_state = after_raw_terminator;
+        return;
+    }
+    if (barc.length < raw_data_limit) return;
+    // Too long: refused, and the rest of the command read to its ';'.
+    if (!is_streamed(barc.options.number)) {
+        barc.too_long = true;
+        print_barc_data();
+    }
+    swallow_command();
+}
+
+void start_raw_data() {
+    settle_sizes();
+    take_command();
+    barc.length = 0;
+    barc.too_long = false;
+    barc.terminator = {};
+    cl.command_state = raw_data;
+}
+
+void counted_data() {
+    append_barc_byte(current());
+    if (++barc.received < barc.declared_length) return;
+    resume_keywords();
+    print_barc_data();
+}
+
+void start_counted_data() {
+    settle_sizes();
+    take_command();
+    barc.length = 0;
+    barc.received = 0;
+    barc.too_long = false;
+    cl.command_state = counted_data;
+}
+
+// A matrix command refused after its quoted string: the host gets it as it
+// came, the string with its quotes doubled again.
+void pass_quoted_command(bool byte_held) {
+    const uint8_t* held = work_arena->held_text;
+    write_bytes(held, barc.prefix_length);
+    for (const uint8_t b : string_data()) {
+        write_byte(b);
+        if (b == barc.quote) write_byte(b);
+    }
+    write_byte(barc.quote);
+    write_bytes(held + barc.prefix_length, cl.held_length - barc.prefix_length);
+    if (!byte_held) write_byte(current());
+    cl.held_length = 0;
+    pass_command();
+}
+
+// After a matrix command's quoted string: white space, then ';'.
+void after_matrix_string() {
+    const uint8_t b = current();
+    const bool byte_held = cl.mode == text_mode::hold;
+    // Further white space is dropped when held text is full (it is lost only
+    // if the command then goes to the host).
+    if (byte_held && cl.held_length == held_text_size) cl.mode = text_mode::drop;
+    if (is_white(b)) return;
+    if (b != ';') {
+        pass_quoted_command(byte_held);
+        return;
+    }
+    take_command();
+    resume_keywords();
+    print_barc_data();
+}
+
+void postal_string_end();
+
+void quoted_bytes();
+
+// The byte after a closing quote: the same quote again is one quote of the
+// data (a doubled quote), anything else ends the string.
+void quoted_close() {
+    const uint8_t b = current();
+    if (b == barc.quote) {
+        if (cl.mode == text_mode::hold) --cl.held_length;
+        cl.mode = text_mode::drop;
+        append_barc_byte(b);
+        cl.command_state = quoted_bytes;
+        return;
+    }
+    if (!barc.keep_prefix) {
+        postal_string_end();
+        return;
+    }
+    cl.command_state = after_matrix_string;
+    after_matrix_string();
+}
+
+void quoted_bytes() {
+    const uint8_t b = current();
+    if (b != barc.quote) {
+        append_barc_byte(b);
+        return;
+    }
+    // What follows is held while the command may still go to the host.
+    if (barc.keep_prefix && cl.held_length < held_text_size) cl.mode = text_mode::hold;
+    cl.command_state = quoted_close;
+}
+
+// On the opening quote. With `keep_prefix` the command may still be refused
+// (and then reach the host whole); otherwise it is the plug-in's from here.
+void start_quoted(bool keep_prefix) {
+    barc.quote = current();
+    barc.keep_prefix = keep_prefix;
+    barc.length = 0;
+    barc.too_long = false;
+    if (keep_prefix) {
+        settle_sizes();
+        barc.prefix_length = cl.held_length;
+        cl.mode = text_mode::drop;
+        cl.pass_when_full = false;
+    } else {
+        take_command();
+    }
+    cl.command_state = quoted_bytes;
+}
+
+// -- BARC: parameters of the matrix numbers --------------------------------------------
+
+uint32_t largest_size() {
+    return is_qr(barc.options.number) ? qr_largest_version : data_matrix_largest_size;
+}
+
+// "BARC 120" after its largest size, "BARC 130" after its level: the strings
+// of the following "TEXT" commands are the data.
+void start_streaming() {
+    emit_pending_symbol(); // a complete symbol is not lost to the new one
+    streamed = {};
+    streamed.streaming = true;
+    streamed.options = barc.options;
+    swallow_command();
+}
+
+void barc_parameter_end() {
+    if (!number_ended()) {
+        pass_command();
+        return;
+    }
+    const uint8_t b = current();
+    matrix_options& o = barc.options;
+    uint32_t v = magnitude();
+    switch (barc.position) {
+    case at_module_size:
+        v = length_to_dots(v, param_read.fraction_digits, unit_code);
+        if (v == 0) v = default_module_size;
+        if (v > largest_module_size) return pass_command();
+        o.module_size = v;
+        break;
+    case at_size_min:
+        if (v == 0) v = 1;
+        if (v > largest_size()) return pass_command();
+        o.size_min = v;
+        break;
+    case at_size_max:
+        if (v == 0) {
+            settle_sizes();
+            v = o.size_max;
+        }
+        if (v > largest_size() || v < o.size_min) return pass_command();
+        o.size_max = v;
+        barc.max_given = true;
+        if (o.number == barc_streamed_data_matrix) return start_streaming();
+        break;
+    case at_qr_option:
+        // QR Code's encoder refuses a mode it lacks for "BARC 130" itself.
+        if (o.number == barc_qr_code && v > largest_qr_option) return pass_command();
+        o.qr_option = v;
+        break;
+    case at_qr_level:
+        if (is_qr(o.number)) {
+            if (v == 0) v = default_qr_level;
+            if (v > largest_qr_level) return pass_command();
+            o.qr_level = v;
+        }
+        if (o.number == barc_streamed_qr_code) return start_streaming();
+        break;
+    case at_declared_length:
+        if (v > (is_qr(o.number) ? qr_length_limit : data_matrix_length_limit))
+            return pass_command();
+        barc.declared_length = v;
+        if (b == ';') return v == 0 ? pass_command() : start_counted_data();
+        barc.position = at_string;
+        cl.command_state = barc_parameter;
+        return;
+    default: return pass_command();
+    }
+    if (b == ';') return start_raw_data();
+    ++barc.position;
+    cl.command_state = barc_parameter;
+}
+
+// The first byte of a parameter: a quoted string may stand in place of any.
+void barc_parameter() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (is_quote(b)) return start_quoted(true);
+    if (barc.position == at_string) return pass_command();
+    param_read.continuation = barc_parameter_end;
+    if (barc.position == at_module_size)
+        read_decimal();
+    else
+        read_integer();
+}
+
+// -- BARC: the postal numbers --------------------------------------------------------------
+
+bool is_australia_post() {
+    return barc.options.number >= barc_australia_post_standard &&
+           barc.options.number <= barc_australia_post_reply_paid;
+}
+
+// Australia Post's table letter as the encoder takes it in parameter P.
+int32_t table_value(uint8_t letter) {
+    return letter == 'C' ? 1 : letter == 'N' ? 2 : 0;
+}
+
+// Intelligent Mail's letter as the human-readable text position.
+uint32_t text_position_of(uint8_t letter) {
+    switch (letter) {
+    case 'B':
+    case 'Y': return 4; // below
+    case 'A': return 5; // above
+    default: return 1;  // none
+    }
+}
+
+void print_australia_post() {
+    const std::span<const uint8_t> data = string_data();
+    if (barc.too_long || data.size() < sorting_code_digits) return;
+    if (!std::all_of(data.begin(), data.begin() + sorting_code_digits, is_digit)) return;
+    const uint32_t number = barc.options.number;
+    const bool with_information =
+        number == barc_australia_post_customer_2 || number == barc_australia_post_customer_3;
+    if (data.size() > sorting_code_digits &&
+        (!with_information || data[sorting_code_digits] != customer_information_mark))
+        return;
+    static_assert(id::australia_post_customer_2 == id::australia_post_standard + 1 &&
+                  id::australia_post_customer_3 == id::australia_post_standard + 2 &&
+                  id::australia_post_reply_paid == id::australia_post_standard + 3);
+    begin_request();
+    set_job_data(data);
+    job.params[param_p] = {{table_value(barc.letter)}, {}, 1, 1};
+    finish_request(id::australia_post_standard +
+                       static_cast<int32_t>(number - barc_australia_post_standard),
+                   error_none);
+}
+
+void print_intelligent_mail() {
+    if (barc.letter_refused || barc.too_long) return;
+    // Digits kept, spaces removed; anything else refuses the symbol.
+    uint8_t* const bytes = work_arena->string_buffer;
+    uint32_t digits = 0;
+    for (const uint8_t b : string_data()) {
+        if (b == ' ') continue;
+        if (!is_digit(b)) return;
+        bytes[digits++] = b;
+    }
+    begin_request();
+    set_job_data({bytes, digits});
+    resolved.text_position = text_position_of(barc.letter);
+    finish_request(id::intelligent_mail, error_none);
+}
+
+// The byte after the postal string's closing quote: the rest of the command
+// is dropped up to its ';'.
+void postal_string_end() {
+    if (is_australia_post())
+        print_australia_post();
+    else
+        print_intelligent_mail();
+    swallow_command();
+}
+
+void postal_string_start() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (!is_quote(b)) return pass_command();
+    start_quoted(false);
+}
+
+void postal_letter_end() {
+    const uint16_t status = param_read.status;
+    if (current() != ',' || (status != status_letter && status != status_empty))
+        return pass_command();
+    const uint8_t letter = param_read.letter;
+    if (is_australia_post()) {
+        barc.letter = status == status_empty ? 'A' : letter;
+        if (barc.letter != 'C' && barc.letter != 'N' && barc.letter != 'A') return pass_command();
+    } else {
+        barc.letter = status == status_empty ? 'N' : letter;
+        barc.letter_refused =
+            barc.letter != 'N' && barc.letter != 'B' && barc.letter != 'Y' && barc.letter != 'A';
+    }
+    cl.command_state = postal_string_start;
+}
+
+// -- BARC: the number -------------------------------------------------------------------------
+
+void barc_number_end() {
+    const uint8_t b = current();
+    if (param_read.status != status_integer || (b != ',' && b != ';')) return pass_command();
+    barc = {};
+    barc.options.number = magnitude();
+    switch (barc.options.number) {
+    case barc_data_matrix:
+    case barc_streamed_data_matrix: break;
+    case barc_qr_code:
+    case barc_streamed_qr_code: barc.options.size_max = qr_largest_version; break;
+    case barc_australia_post_standard:
+    case barc_australia_post_customer_2:
+    case barc_australia_post_customer_3:
+    case barc_australia_post_reply_paid:
+    case barc_intelligent_mail:
+        if (b != ',') return pass_command();
+        start_reader(read_letter, postal_letter_end);
+        return;
+    default: return pass_command();
+    }
+    if (b == ';') return start_raw_data();
+    barc.position = at_module_size;
+    cl.command_state = barc_parameter;
+}
+
+// -- streamed TEXT ------------------------------------------------------------------------------
+
+void append_streamed_byte(uint8_t b) {
+    if (streamed.length < string_buffer_size)
+        work_arena->streamed_data[streamed.length++] = b;
+    else
+        streamed.string_too_long = true;
+}
+
+void accept_string() {
+    streamed.complete = true;
+    streamed.too_long = streamed.too_long || streamed.string_too_long;
+    resume_keywords();
+}
+
+// Any other byte: what this command added is taken back.
+void refuse_string() {
+    streamed.length = streamed.text_start;
+    swallow_command();
+}
+
+void text_option_end() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b == ';') return accept_string();
+    refuse_string();
+}
+
+void text_option() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b == ';') return accept_string();
+    switch (cl.upper_byte) {
+    case 'E': break;
+    case 'B': append_streamed_byte('\r'); break;
+    case 'L': append_streamed_byte('\n'); break;
+    case 'N':
+        append_streamed_byte('\r');
+        append_streamed_byte('\n');
+        break;
+    default: return refuse_string();
+    }
+    cl.command_state = text_option_end;
+}
+
+void text_after_string() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b == ';') return accept_string();
+    if (b == ',') {
+        cl.command_state = text_option;
+        return;
+    }
+    refuse_string();
+}
+
+void text_string_bytes();
+
+void append_string_byte(uint8_t b) {
+    if (streamed.string_bytes++ < streamed_string_limit) append_streamed_byte(b);
+}
+
+// The byte after a closing quote: a doubled quote is one quote of the string.
+void text_string_close() {
+    const uint8_t b = current();
+    if (b == streamed.quote) {
+        append_string_byte(b);
+        cl.command_state = text_string_bytes;
+        return;
+    }
+    cl.command_state = text_after_string;
+    text_after_string();
+}
+
+void text_string_bytes() {
+    const uint8_t b = current();
+    if (b == streamed.quote)
+        cl.command_state = text_string_close;
+    else
+        append_string_byte(b);
+}
+
+void text_string_open() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (!is_quote(b)) return swallow_command();
+    streamed.quote = b;
+    cl.command_state = text_string_bytes;
+}
+
+// -- XBCP -----------------------------------------------------------------------------------------
+
+void clear_xbar_slots_from_1() {
+    for (uint32_t k = 1; k < xbar_slot_count; ++k)
+        xbar.slots[k] = {};
+    xbar.postal_is_text = false;
+    xbar.postal_text_length = 0;
+}
+
+void xbcp_value_end() {
+    const uint8_t b = current();
+    const bool ended = b == ',' || b == ';';
+    const uint32_t k = xbar_reading.slot;
+    const uint32_t i = xbar_reading.value_index;
+    xbar_slot& slot = xbar.slots[k];
+    if (ended && param_read.status == status_string && k == slot_postal_code && i == 0 &&
+        xbar.mode == xbar_mode_served) {
+        const std::span<const uint8_t> text = string_parameter();
+        xbar.postal_text_length =
+            std::min<uint32_t>(static_cast<uint32_t>(text.size()), postal_code_text_size);
+        std::copy_n(text.begin(), xbar.postal_text_length, xbar.postal_text.begin());
+        xbar.postal_is_text = true;
+        slot = {};
+        slot.count = 1;
+    } else if (ended && param_read.status == status_integer) {
+        const uint32_t v = magnitude();
+        slot.values[i] = v;
+        slot.count = static_cast<uint16_t>(i + 1);
+        if (i == 0 && k == slot_postal_code) xbar.postal_is_text = false;
+        if (i == 0 && k == slot_mode) {
+            if (v == xbar_mode_served) clear_xbar_slots_from_1();
+            xbar.mode = v == xbar_mode_served ? xbar_mode_served : 0;
+        }
+    } else {
+        slot = {};
+        if (k == slot_postal_code) xbar.postal_is_text = false;
+        return pass_command();
+    }
+    if (b == ',' && i + 1 < xbar_values_per_slot) {
+        xbar_reading.value_index = i + 1;
+        start_reader(read_integer, xbcp_value_end);
+        return;
+    }
+    pass_command();
+}
+
+void xbcp_slot_end() {
+    const uint8_t b = current();
+    if (param_read.status != status_integer || (b != ',' && b != ';') ||
+        magnitude() >= xbar_slot_count)
+        return pass_command();
+    xbar_reading.slot = magnitude();
+    if (b == ';') {
+        if (xbar_reading.slot == slot_mode) {
+            clear_xbar_slots_from_1();
+            xbar.mode = 0;
+        }
+        return pass_command();
+    }
+    xbar_reading.value_index = 0;
+    start_reader(read_integer, xbcp_value_end);
+}
+
+// -- XBAR
+// ------------------------------------------------------------------------------------------
+
+std::span<const uint8_t> xbar_end_bytes() {
+    return {reinterpret_cast<const uint8_t*>(xbar_end_text.data()), xbar_end_text.size()};
+}
+
+void append_xbar_byte(uint8_t b) {
+    // At most xbar_largest_count bytes arrive before the data ends.
+    if (xbar_reading.length < string_buffer_size)
+        work_arena->string_buffer[xbar_reading.length++] = b;
+}
+
+void drop_byte(uint8_t) {}
+
+uint32_t write_number(uint8_t* out, uint32_t value, uint32_t width) {
+    const formatted_number digits = format_integer(value);
+    uint32_t n = 0;
+    for (uint32_t pad = digits.length; pad < width; ++pad)
+        out[n++] = '0';
+    std::memcpy(out + n, digits.text, digits.length);
+    return n + digits.length;
+}
+
+// The MaxiCode data text: set position, set size, mode, the primary fields
+// and the gathered message. The values are written whole: one the encoder
+// does not allow is refused there.
+void build_xbar_symbol() {
+    const xbar_slot& mode_slot = xbar.slots[slot_symbol_mode];
+    const uint32_t mode = mode_slot.values[0];
+    if (mode_slot.count == 0 || mode < lowest_symbol_mode || mode > highest_symbol_mode) return;
+    const bool structured = mode <= highest_structured_mode;
+    if (structured && xbar.slots[slot_postal_code].count == 0) return;
+
+    uint8_t* const message = work_arena->string_buffer;
+    const uint32_t message_length = xbar_reading.length;
+    for (uint32_t i = 0; i < message_length; ++i) {
+        for (uint32_t s = 0; s < substituted_bytes.size(); ++s) {
+            const xbar_slot& slot = xbar.slots[first_substitution_slot + s];
+            const uint32_t v = slot.values[0];
+            if (slot.count != 0 && v >= lowest_substituted_value &&
+                v <= highest_substituted_value && message[i] == v) {
+                message[i] = substituted_bytes[s];
+                break;
+            }
+        }
+    }
+
+    begin_request();
+    uint8_t* const text = work_arena->job_data;
+    uint32_t n = 0;
+    const auto field = [&](uint32_t value, uint32_t width) {
+        n += write_number(text + n, value, width);
+        text[n++] = ',';
+    };
+    field(xbar.slots[slot_set_position].values[0], 1);
+    field(xbar.slots[slot_set_size].values[0], 1);
+    field(mode, 1);
+    if (structured) {
+        if (xbar.postal_is_text) {
+            std::memcpy(text + n, xbar.postal_text.data(), xbar.postal_text_length);
+            n += xbar.postal_text_length;
+            text[n++] = ',';
+        } else {
+            field(xbar.slots[slot_postal_code].values[0], 1);
+        }
+        for (const uint32_t k : {slot_country_code, slot_service_class})
+            if (xbar.slots[k].count != 0) field(xbar.slots[k].values[0], field_digits);
+    } else {
+        std::memcpy(text + n, maxicode_fixed_fields.data(), maxicode_fixed_fields.size());
+        n += static_cast<uint32_t>(maxicode_fixed_fields.size());
+    }
+    std::memcpy(text + n, message, message_length);
+    job.job_length = n + message_length;
+    finish_request(id::maxicode, error_none);
+}
+
+// After the data: the rest of the command up to its ';'.
+void swallow_from_here() {
+    swallow_command();
+}
+void pass_from_here() {
+    pass_command();
+}
+
+void xbar_counted_data() {
+    append_xbar_byte(current());
+    if (++xbar_reading.received < xbar_reading.count) return;
+    build_xbar_symbol();
+    cl.command_state = swallow_from_here;
+}
+
+void xbar_terminated_data() {
+    if (++xbar_reading.received > xbar_terminated_window) return swallow_command();
+    if (!match_text(xbar_reading.end_text, xbar_end_bytes(), append_xbar_byte)) return;
+    build_xbar_symbol();
+    cl.command_state = swallow_from_here;
+}
+
+// Mode 0: the host's own; counted data reaches it unchanged.
+void xbar_pass_counted() {
+    if (++xbar_reading.received == xbar_reading.count) cl.command_state = pass_from_here;
+}
+
+void write_decoded_held() {
+    uint8_t* const held = work_arena->held_text;
+    write_bytes(held, decode_hex_escapes({held, cl.held_length}));
+    cl.held_length = 0;
+}
+
+// Mode 0, terminated data: held, then given to the host with its hex escapes
+// decoded.
+void xbar_pass_terminated() {
+    if (++xbar_reading.received > xbar_terminated_window) {
+        cl.held_length = decode_hex_escapes({work_arena->held_text, cl.held_length});
+        return pass_command();
+    }
+    if (!match_text(xbar_reading.end_text, xbar_end_bytes(), drop_byte)) return;
+    write_decoded_held();
+    cl.command_state = pass_from_here;
+}
+
+void xbar_count_end() {
+    const uint8_t b = current();
+    const bool served = xbar.mode == xbar_mode_served;
+    if (param_read.status != status_integer || b != ';')
+        return served ? swallow_command() : pass_command();
+    const uint32_t n = magnitude();
+    xbar_reading = {};
+    xbar_reading.count = n;
+    if (served) {
+        take_command();
+        if (n > xbar_largest_count) return resume_keywords(); // what follows is read as commands
+        cl.command_state = n == 0 ? xbar_terminated_data : xbar_counted_data;
+        return;
+    }
+    if (n > xbar_largest_count) return pass_command();
+    cl.pass_when_full = false;
+    if (n > 0) {
+        write_bytes(work_arena->held_text, cl.held_length);
+        cl.held_length = 0;
+        cl.mode = text_mode::copy;
+        cl.command_state = xbar_pass_counted;
+        return;
+    }
+    write_decoded_held();
+    cl.command_state = xbar_pass_terminated;
+}
+
+} // namespace
+
+// -- entry points
+// -------------------------------------------------------------------------------------
+
+void host_barcodes_startup() {
+    barc = {};
+    streamed = {};
+    xbar = {};
+    xbar_reading = {};
+    interrupted = {};
+}
+
+void act_barc() {
+    if (cl.macro_definition) return pass_command();
+    cl.pass_when_full = true;
+    start_reader(read_integer, barc_number_end);
+}
+
+void act_xbcp() {
+    if (cl.macro_definition) return pass_command();
+    start_reader(read_integer, xbcp_slot_end);
+}
+
+void act_xbar() {
+    if (cl.macro_definition) return pass_command();
+    cl.pass_when_full = true;
+    start_reader(read_integer, xbar_count_end);
+}
+
+bool gathering_streamed_text() {
+    return streamed.streaming;
+}
+
+void start_streamed_text() {
+    take_command();
+    streamed.text_start = streamed.length;
+    streamed.string_bytes = 0;
+    streamed.string_too_long = false;
+    cl.command_state = text_string_open;
+}
+
+void emit_pending_symbol() {
+    if (!streamed.streaming || !streamed.complete) return;
+    streamed.streaming = false;
+    streamed.complete = false;
+    print_matrix(streamed.options, {work_arena->streamed_data, streamed.length}, streamed.too_long);
+}
+
+void end_streamed_symbol() {
+    if (streamed.streaming && streamed.complete) {
+        write_introducer();
+        emit_pending_symbol();
+        write_text(exit_command);
+    }
+    streamed = {};
+}
+
+void clear_xbar_options() {
+    xbar = {};
+}
+
+} // namespace bcfilt
