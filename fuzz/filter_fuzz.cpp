@@ -109,6 +109,9 @@ void check_output(const library_copy& copy, const char* data, unsigned long coun
         fail(std::string(copy.name) + ": output lies outside the granted block");
 }
 
+// The largest output of one filter call in the runs so far.
+unsigned long largest_call_output = 0;
+
 // A fresh module (as after loading), started as the host starts it, then the
 // input in buffers of the given lengths; answers the concatenated output.
 bytes run(const library_copy& copy, std::span<const uint8_t> input,
@@ -134,6 +137,7 @@ bytes run(const library_copy& copy, std::span<const uint8_t> input,
         copy.filter(&data, &count);
         ASAN_UNPOISON_MEMORY_REGION(block.get(), buffer - block.get());
         check_output(copy, data, count);
+        largest_call_output = std::max(largest_call_output, count);
         output.insert(output.end(), data, data + count);
         offset += length;
     }
@@ -196,14 +200,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool split_dependent = has_data_control_command(input);
 
     bytes reference;
+    std::vector<bytes> split_outputs;
+    largest_call_output = 0;
     for (const split& s : splits) {
         const bytes fast = run(fast_copy, input, s.lengths);
         const bytes bytewise = run(bytewise_copy, input, s.lengths);
         expect_same(fast, bytewise, std::string("fast against bytewise copy, ") + s.name);
         if (&s == &splits[0])
             reference = fast;
-        else if (!split_dependent)
-            expect_same(reference, fast, std::string("one buffer against ") + s.name);
+        else
+            split_outputs.push_back(fast);
     }
+    // Whether a symbol still fits in one call's output depends on what the
+    // call has written already and on what is left of its input: symbols
+    // that large make the output depend on the split by design. A symbol is
+    // refused for lack of room only when a call of some split wrote more
+    // than a quarter of the output buffer.
+    if (split_dependent || largest_call_output > BCF_OUTPUT_BUFFER_SIZE / 4) return 0;
+    for (size_t i = 0; i < split_outputs.size(); ++i)
+        expect_same(reference, split_outputs[i],
+                    std::string("one buffer against ") + splits[i + 1].name);
     return 0;
 }
