@@ -194,3 +194,35 @@ write_shipping_label() {
   echo "make-examples: wrote examples/shipping-label.pcl"
 }
 write_shipping_label
+
+# A parcel label written in the host command language, as a shipping
+# system's label printer driver sends it: the MaxiCode from XBCP options and
+# XBAR data, the tracking details as a Data Matrix whose data is streamed
+# from TEXT commands (BARC 120; the symbol prints before the next command
+# that is not TEXT), and a QR Code with a tracking link (BARC 102, raw data
+# up to ~END). Lengths in dots of 1/600 inch (UNIT D).
+write_parcel_label() {
+  {
+    printf '%s' "${esc}E^/^UNIT D;FONT 1,14;"
+    printf '%s' "MAP 300,400;TEXT 'PARCEL - Northgate Distribution';"
+    printf '%s' "MAP 300,520;BLK 4200,6;FONT 0,10;"
+    printf '%s' "MAP 300,700;TEXT 'SHIP TO: Ms. Jane Citizen';"
+    printf '%s' "MAP 300,800;TEXT '1200 Harbour Street, Springfield IL 62701';"
+    # MaxiCode, mode 2: postal code 627011234, country 840, service 001; the
+    # message's separators as hex escapes after "#" (HXNR 35).
+    printf '%s' "MAP 300,1600;HXNR 35;XBCP 0,8;XBCP 1,2;XBCP 2,1;XBCP 3,1;"
+    printf '%s' "XBCP 4,627011234;XBCP 5,840;XBCP 6,1;"
+    printf '%s' "XBAR 0;[)>#1E01#1D961Z12345678#1DNGTE#1D1/1#1D4.2#1DY#1E#04~XEND;"
+    # Data Matrix of the tracking details, streamed from three TEXT strings
+    # (CR LF after each of the first two).
+    printf '%s' "MAP 1400,1600;BARC 120,8,1,24;"
+    printf '%s' "TEXT '1Z12345678',N;TEXT 'NGTE 4.2 KG',N;TEXT 'PIECE 1/1';"
+    # QR Code with the tracking link, module 8 dots, level M.
+    printf '%s' "MAP 2300,1600;BARC 102,8,1,40,3,2;https://track.example.com/1Z12345678~END;"
+    printf '%s' "MAP 300,1800;FONT 0,10;TEXT 'Tracking 1Z12345678';"
+    printf '%s' "EXIT;"
+    printf '\f%s' "${esc}E"
+  } > "$root/examples/parcel-label.pcl"
+  echo "make-examples: wrote examples/parcel-label.pcl"
+}
+write_parcel_label

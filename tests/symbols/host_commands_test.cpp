@@ -37,6 +37,25 @@ const command_case command_cases[] = {
      "CD"},
     {"qr_code_streamed", "BARC 130,10,1,40,1,2;TEXT '0123';TEXT '4567',E;EXIT;^/^", "QRCode",
      "01234567"},
+    {"maxicode_mode_3", "XBCP 0,8;XBCP 1,3;XBCP 4,'AB12CD';XBCP 5,826;XBCP 6,1;XBAR 5;HELLO;",
+     "MaxiCode",
+     "AB12CD\x1d"
+     "826\x1d"
+     "001\x1dHELLO"},
+    {"maxicode_mode_5", "XBCP 0,8;XBCP 1,5;XBAR 6;Secret;", "MaxiCode", "Secret"},
+    {"maxicode_mode_6", "XBCP 0,8;XBCP 1,6;XBAR 0;Reader program~XEND;", "MaxiCode",
+     "Reader program"},
+    // The postal numbers: the bars read off the page, decoded and compared
+    // with libzint's for the same data.
+    {"intelligent_mail", "BARC 49,N,'0123 4567 0949 8765 4321';", "IntelligentMail",
+     "01234567094987654321"},
+    {"intelligent_mail_routing", "BARC 49,B,'01234567094987654321 01234567891';", "IntelligentMail",
+     "0123456709498765432101234567891"},
+    {"australia_post_standard", "BARC 45,,'39987520';", "AustraliaPost", "39987520"},
+    {"australia_post_customer_2", "BARC 46,C,'12345678,AB1';", "AustraliaPost", "12345678,AB1"},
+    {"australia_post_customer_3", "BARC 47,N,'12345678,123456789012345';", "AustraliaPost",
+     "12345678,123456789012345"},
+    {"australia_post_reply_paid", "BARC 48,A,'12345678';", "AustraliaPost", "12345678"},
 };
 
 class host_command_scan_test : public testing::TestWithParam<command_case> {};
@@ -69,5 +88,57 @@ TEST(host_command_notes, data_too_long) {
     EXPECT_EQ(p.verified.notes[0].text, "Data too long");
     EXPECT_TRUE(p.verified.warnings.empty()) << p.verified.warnings.front();
 }
+
+} // namespace
+
+namespace {
+
+// MaxiCode from its barcode font: the fields (position, count, mode, postal
+// code, country, service class) and the message, ended by the next escape.
+struct maxicode_case {
+    const char* name;
+    std::string fields;
+    std::string text;
+};
+
+const maxicode_case maxicode_cases[] = {
+    {"mode_2", "1,1,2,123456789,840,1,HELLO",
+     "123456789\x1d"
+     "840\x1d"
+     "001\x1dHELLO"},
+    {"mode_2_five_digits", "1,1,2,12345,840,1,HELLO",
+     "12345\x1d"
+     "840\x1d"
+     "001\x1dHELLO"},
+    {"mode_3", "1,1,3,AB12CD,826,1,HELLO",
+     "AB12CD\x1d"
+     "826\x1d"
+     "001\x1dHELLO"},
+    {"mode_4", "1,1,4,,,,HELLO 123456789 WORLD", "HELLO 123456789 WORLD"},
+    {"mode_5", "1,1,5,,,,Secret", "Secret"},
+    {"mode_6", "1,1,6,,,,Reader program", "Reader program"},
+    {"structured_append", "2,3,4,,,,part two", "part two"},
+    {"code_sets", "1,1,4,,,,lower case and UPPER 0123456789012345678 ~{}",
+     "lower case and UPPER 0123456789012345678 ~{}"},
+};
+
+class maxicode_font_test : public testing::TestWithParam<maxicode_case> {};
+
+TEST_P(maxicode_font_test, scans) {
+    const maxicode_case& c = GetParam();
+    const std::string job =
+        esc + "E" + esc + "&a720h2160V" + esc + "(s24800T" + c.fields + esc + "(s3T";
+    for (const bcfilt_sim::buffer_split& split :
+         {bcfilt_sim::buffer_split{}, bcfilt_sim::buffer_split{1, {}}}) {
+        const printed p = print(job, 600, false, split);
+        const bcfilt_sim::decoded_symbol* symbol = only_symbol(p);
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->format, "MaxiCode");
+        EXPECT_EQ(symbol->text, c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(maxicode, maxicode_font_test, testing::ValuesIn(maxicode_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
