@@ -25,6 +25,9 @@ inline constexpr uint32_t escape_request_data_size = 99; // ESC i data, in the c
 // symbols. Both are laid out by matrix/.
 inline constexpr uint32_t symbol_workspace_bytes = 169160;
 inline constexpr uint32_t binary_field_bytes = 20400;
+// The module-matrix printer keeps its last block font's text for the next
+// symbol of the same module size.
+inline constexpr uint32_t block_font_cache_bytes = 16384;
 
 // Only arrays of bytes and 32-bit integers: the arena needs 4-byte alignment
 // on every build, whatever the pointer size.
@@ -38,6 +41,7 @@ struct BIG_ARRAYS {
     int32_t bar_ends[recorded_bars];
     uint32_t symbol_workspace[symbol_workspace_bytes / 4];
     uint32_t binary_field_area[binary_field_bytes / 4];
+    uint32_t block_font_cache[block_font_cache_bytes / 4];
     uint8_t postal_work[68];
     uint8_t postal_text[3116];
     uint8_t customer_information[100];

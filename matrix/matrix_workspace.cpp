@@ -1,5 +1,7 @@
 #include "matrix/matrix_workspace.h"
 
+#include "matrix/module_printer.h"
+
 namespace bcfilt {
 
 void matrix_startup() {

@@ -1,5 +1,6 @@
 #include "matrix/module_printer.h"
 
+#include "host/arena.h"
 #include "host/number_format.h"
 #include "host/output.h"
 #include "matrix/matrix_texts.h"
@@ -81,7 +82,7 @@ void write_glyph_rows(std::span<const uint8_t> row, uint32_t copies) {
 
 // "DELF1841;BFNT 1841,<flag>,'name',<w>,<h>,41,16;" and the 16 glyphs.
 // False when the output filled up.
-bool write_block_font(const module_print_plan& plan) {
+bool format_block_font(const module_print_plan& plan) {
     const uint32_t cell_width = 2 * plan.module_width;
     const uint32_t cell_height = 2 * plan.module_height;
     write_text(matrix_text::delete_font);
@@ -118,6 +119,44 @@ bool write_block_font(const module_print_plan& plan) {
         write_byte(';');
     }
     return output_has_room();
+}
+
+// The last block font written, kept in the work arena: labels of one job
+// mostly share their module size, and the font's text is most of a small
+// symbol's output.
+struct block_font_cache {
+    uint32_t dpi = 0; // 0: nothing kept
+    uint32_t module_width = 0;
+    uint32_t module_height = 0;
+    uint32_t length = 0;
+};
+constexpr uint32_t cache_text_bytes = block_font_cache_bytes - sizeof(block_font_cache);
+
+block_font_cache& font_cache() {
+    return *reinterpret_cast<block_font_cache*>(work_arena->block_font_cache);
+}
+uint8_t* font_cache_text() {
+    return reinterpret_cast<uint8_t*>(work_arena->block_font_cache) + sizeof(block_font_cache);
+}
+
+bool write_block_font(const module_print_plan& plan) {
+    if (work_arena == nullptr) return format_block_font(plan); // a printer alone, in tests
+    block_font_cache& cache = font_cache();
+    if (cache.dpi == plan.dpi && cache.module_width == plan.module_width &&
+        cache.module_height == plan.module_height) {
+        write_bytes(font_cache_text(), cache.length);
+        return output_has_room();
+    }
+    const uint8_t* const start = output.cursor;
+    const bool overflowed_before = output.overflowed;
+    const bool complete = format_block_font(plan);
+    const auto length = static_cast<uint32_t>(output.cursor - start);
+    cache = {};
+    if (complete && !overflowed_before && !output.overflowed && length <= cache_text_bytes) {
+        std::copy(start, static_cast<const uint8_t*>(output.cursor), font_cache_text());
+        cache = {plan.dpi, plan.module_width, plan.module_height, length};
+    }
+    return complete;
 }
 
 // The block codes of two module rows, written straight into the output;
@@ -172,6 +211,10 @@ struct line_joint {
 };
 
 } // namespace
+
+void forget_block_font() {
+    if (work_arena != nullptr) font_cache() = {};
+}
 
 module_print_plan plan_module_print(uint32_t module_width, uint32_t module_height) {
     const bool one_odd = (module_width & 1u) != 0 || (module_height & 1u) != 0;

@@ -68,6 +68,9 @@ uint32_t encode_glyph_word(uint16_t word, std::span<uint8_t, 3> text);
 // `inverse` = inverse_image the matrix is inverted in place first.
 // A matrix smaller than width x height, a zero side or size, or a side above
 // max_matrix_side prints nothing. Always answers error_none.
+// Forgets the block font kept from the last symbol (start-up, a new arena).
+void forget_block_font();
+
 error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
                                uint32_t module_width, uint32_t module_height, uint32_t inverse,
                                const module_print_context& context);

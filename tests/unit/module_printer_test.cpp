@@ -1,11 +1,13 @@
 // The module-matrix printer: the block font, the text lines, the moves and
 // the bounded output.
+#include "host/arena.h"
 #include "host/output.h"
 #include "matrix/module_printer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,59 @@ TEST_F(module_printer_test, output_size_of_a_144_module_square) {
         EXPECT_EQ(out.size(), expected) << "module " << mw;
         std::cout << "144 x 144 modules of " << mw << " dots: " << out.size() << " bytes\n";
     }
+}
+
+} // namespace
+
+namespace {
+
+// With a work arena, the block font's text is kept for the next symbol of
+// the same module size: the output is the same, byte for byte.
+class kept_font_test : public module_printer_test {
+  protected:
+    void SetUp() override {
+        module_printer_test::SetUp();
+        arena_ = std::make_unique<BIG_ARRAYS>();
+        work_arena = arena_.get();
+        forget_block_font();
+    }
+    void TearDown() override {
+        work_arena = nullptr;
+        module_printer_test::TearDown();
+    }
+    std::unique_ptr<BIG_ARRAYS> arena_;
+};
+
+TEST_F(kept_font_test, a_kept_font_prints_the_same_bytes) {
+    const std::vector<uint8_t> checker = {1, 0, 1, 0, 1, 0, 1, 0, 1};
+    for (const uint32_t mw : {5u, 6u, 7u, 101u}) {
+        work_arena = nullptr; // the printer alone formats every time
+        const std::string formatted = print(checker, 3, 3, mw, mw);
+        work_arena = arena_.get();
+        forget_block_font();
+        EXPECT_EQ(print(checker, 3, 3, mw, mw), formatted) << mw << ", formatted and kept";
+        EXPECT_EQ(print(checker, 3, 3, mw, mw), formatted) << mw << ", from the kept text";
+    }
+    // Another size in between: each symbol has its own font.
+    const std::string five = print(checker, 3, 3, 5, 5);
+    print(checker, 3, 3, 7, 7);
+    EXPECT_EQ(print(checker, 3, 3, 5, 5), five);
+}
+
+TEST_F(kept_font_test, a_font_cut_off_by_the_limit_is_not_kept) {
+    const std::vector<uint8_t> one = {1};
+    const std::string whole = print(one, 1, 1, 5, 5);
+    forget_block_font();
+    attach(1 << 20, 100); // the font does not fit
+    print(one, 1, 1, 5, 5);
+    EXPECT_TRUE(output.overflowed);
+    attach(1 << 20, 1 << 20);
+    EXPECT_EQ(print(one, 1, 1, 5, 5), whole) << "the cut text was not kept";
+    // A kept font cut off by the limit is flagged like a formatted one.
+    attach(1 << 20, 200);
+    print(one, 1, 1, 5, 5);
+    EXPECT_TRUE(output.overflowed);
+    EXPECT_TRUE(guard_intact(1 << 20));
 }
 
 } // namespace
