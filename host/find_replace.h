@@ -1,9 +1,12 @@
-// Find-and-replace pairs defined by the control-command letters 'F' and 'R'.
-// The plug-in keeps the ordered list of active pairs (shown on the status
-// page); it does not rewrite the print data with them.
+// Find-and-replace pairs defined by the control-command letters 'F' and 'R':
+// the ordered list of active pairs (shown on the status page) and the lookup
+// tables the stream matcher (host/stream_matcher.h) applies them with.
 #pragma once
 
+#include "host/arena.h"
 #include "host/module_state.h"
+
+#include <array>
 
 #include <cstdint>
 #include <span>
@@ -26,5 +29,23 @@ int define_pair_text(command_source source, int letter);
 
 std::span<const uint8_t> find_string(uint32_t pair);
 std::span<const uint8_t> replacement_string(uint32_t pair);
+
+// The active pairs by the first byte of their find string, each chain in
+// list order: `first[b]` is the index in active_pairs() of the first pair
+// whose find string begins with b, `next[k]` the one after pair k.
+inline constexpr uint8_t no_candidate = 0xFF;
+struct pair_candidates {
+    std::array<uint8_t, 256> first;
+    std::array<uint8_t, pair_count> next;
+};
+extern pair_candidates candidates;
+
+// Whether some active find string begins with the bytes a, b (or is the
+// single byte a): one bit per byte pair, so most bytes of the print data
+// are passed over with one look-up.
+inline bool pair_may_start(uint8_t a, uint8_t b) {
+    const uint32_t index = uint32_t{a} << 8 | b;
+    return (work_arena->pair_starts[index >> 5] >> (index & 31) & 1u) != 0;
+}
 
 } // namespace bcfilt
