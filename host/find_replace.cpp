@@ -32,6 +32,8 @@ void index_active_pairs() {
         const uint8_t* find = arena.find_strings[active_list[k].pair];
         candidates.next[k] = candidates.first[find[0]];
         candidates.first[find[0]] = static_cast<uint8_t>(k);
+        candidates.lead[k] = lead_word(find, active_list[k].find_length);
+        candidates.lead_mask[k] = lead_mask_of(active_list[k].find_length);
         const uint32_t row = uint32_t{find[0]} << 8;
         if (active_list[k].find_length == 1) {
             for (uint32_t b = 0; b < 256; ++b)

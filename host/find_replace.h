@@ -32,12 +32,28 @@ std::span<const uint8_t> replacement_string(uint32_t pair);
 
 // The active pairs by the first byte of their find string, each chain in
 // list order: `first[b]` is the index in active_pairs() of the first pair
-// whose find string begins with b, `next[k]` the one after pair k.
+// whose find string begins with b, `next[k]` the one after pair k. `lead[k]`
+// holds pair k's first four bytes (fewer for a shorter find string, as
+// `lead_mask[k]` says), most significant first, for a quick first test.
 inline constexpr uint8_t no_candidate = 0xFF;
 struct pair_candidates {
     std::array<uint8_t, 256> first;
     std::array<uint8_t, pair_count> next;
+    std::array<uint32_t, pair_count> lead;
+    std::array<uint32_t, pair_count> lead_mask;
 };
+
+// Up to four bytes as one word, the first most significant; zero after
+// `count`.
+inline uint32_t lead_word(const uint8_t* bytes, uint32_t count) {
+    uint32_t word = 0;
+    for (uint32_t i = 0; i < 4; ++i)
+        word = word << 8 | (i < count ? bytes[i] : 0u);
+    return word;
+}
+inline uint32_t lead_mask_of(uint32_t count) {
+    return count >= 4 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> (8 * count));
+}
 extern pair_candidates candidates;
 
 // Whether some active find string begins with the bytes a, b (or is the

@@ -39,7 +39,12 @@ struct decision {
 decision decide(std::span<const uint8_t> window, bool more_may_follow) {
     const std::span<const active_pair> pairs = active_pairs();
     const auto available = static_cast<uint32_t>(window.size());
+    // Most candidates differ within their first four bytes: one comparison.
+    const uint32_t lead = lead_word(window.data(), available);
+    const uint32_t known = lead_mask_of(available);
     for (uint8_t k = candidates.first[window[0]]; k != no_candidate; k = candidates.next[k]) {
+        const uint32_t mask = candidates.lead_mask[k] & known;
+        if ((lead & mask) != (candidates.lead[k] & mask)) continue;
         const active_pair& pair = pairs[k];
         const uint32_t compared = std::min(pair.find_length, available);
         if (std::memcmp(work_arena->find_strings[pair.pair], window.data(), compared) != 0)
