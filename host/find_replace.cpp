@@ -5,6 +5,7 @@
 #include "host/pump.h"
 #include "host/stream_matcher.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -17,8 +18,27 @@ namespace {
 
 std::array<active_pair, pair_count> active_list;
 
-void mark_pair_start(uint32_t index) {
-    work_arena->pair_starts[index >> 5] |= 1u << (index & 31);
+void mark(uint32_t* bits, uint32_t index) {
+    bits[index >> 5] |= 1u << (index & 31);
+}
+
+// The skip distances for the active list (find_replace.h).
+void index_shifts() {
+    BIG_ARRAYS& arena = *work_arena;
+    uint32_t span = max_shift_span;
+    for (uint32_t k = 0; k < active_pair_count; ++k)
+        span = std::min(span, active_list[k].find_length);
+    constexpr uint32_t triple = 3;
+    candidates.shift_span = active_pair_count != 0 && span >= triple ? span : 0;
+    if (candidates.shift_span == 0) return;
+    std::memset(arena.pair_shifts, static_cast<int>(span - triple + 1), sizeof arena.pair_shifts);
+    for (uint32_t k = 0; k < active_pair_count; ++k) {
+        const uint8_t* find = arena.find_strings[active_list[k].pair];
+        for (uint32_t j = 0; j + triple <= span; ++j) {
+            uint8_t& shift = arena.pair_shifts[shift_index(find[j], find[j + 1], find[j + 2])];
+            shift = std::min(shift, static_cast<uint8_t>(span - triple - j));
+        }
+    }
 }
 
 // The matcher's look-up tables for the active list as it now stands.
@@ -27,6 +47,7 @@ void index_active_pairs() {
     candidates.first.fill(no_candidate);
     candidates.next.fill(no_candidate);
     std::memset(arena.pair_starts, 0, sizeof arena.pair_starts);
+    std::memset(arena.triple_starts, 0, sizeof arena.triple_starts);
     // Backwards, so that each chain comes out in list order.
     for (uint32_t k = active_pair_count; k-- > 0;) {
         const uint8_t* find = arena.find_strings[active_list[k].pair];
@@ -34,14 +55,25 @@ void index_active_pairs() {
         candidates.first[find[0]] = static_cast<uint8_t>(k);
         candidates.lead[k] = lead_word(find, active_list[k].find_length);
         candidates.lead_mask[k] = lead_mask_of(active_list[k].find_length);
+        // A find string shorter than two or three bytes begins with every
+        // pair or triple that starts with it.
+        const uint32_t length = active_list[k].find_length;
         const uint32_t row = uint32_t{find[0]} << 8;
-        if (active_list[k].find_length == 1) {
+        if (length == 1) {
             for (uint32_t b = 0; b < 256; ++b)
-                mark_pair_start(row | b);
+                mark(arena.pair_starts, row | b);
+            std::memset(arena.triple_starts, 0xFF, sizeof arena.triple_starts);
         } else {
-            mark_pair_start(row | find[1]);
+            mark(arena.pair_starts, row | find[1]);
+            if (length == 2)
+                for (uint32_t c = 0; c < 256; ++c)
+                    mark(arena.triple_starts,
+                         triple_index(find[0], find[1], static_cast<uint8_t>(c)));
+            else
+                mark(arena.triple_starts, triple_index(find[0], find[1], find[2]));
         }
     }
+    index_shifts();
 }
 
 void rebuild_active_pairs() {

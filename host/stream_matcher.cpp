@@ -55,11 +55,32 @@ decision decide(std::span<const uint8_t> window, bool more_may_follow) {
     return {};
 }
 
-// The first byte at or after `at` where some find string may begin; one
-// look-up per byte passed over.
+// The first byte at or after `at` where some find string may begin. While
+// the shortest find string reaches, the triple at its end tells how far no
+// find string can begin (often the whole span); elsewhere one look-up per
+// byte passed over, a second where the first did not rule a match out.
 uint32_t skip_plain(const uint8_t* bytes, uint32_t at, uint32_t length) {
-    while (at + 1 < length && !pair_may_start(bytes[at], bytes[at + 1]))
-        ++at;
+    const uint32_t span = candidates.shift_span;
+    const auto may_start = [bytes](uint32_t p) {
+        return pair_may_start(bytes[p], bytes[p + 1]) &&
+               triple_may_start(bytes[p], bytes[p + 1], bytes[p + 2]);
+    };
+    if (span != 0) {
+        const uint8_t* shifts = work_arena->pair_shifts;
+        while (length - at >= span) {
+            const uint8_t* end = bytes + at + span;
+            const uint32_t shift = shifts[shift_index(end[-3], end[-2], end[-1])];
+            if (shift != 0) {
+                at += shift;
+            } else {
+                if (may_start(at)) return at;
+                ++at;
+            }
+        }
+    }
+    for (; at + 2 < length; ++at)
+        if (may_start(at)) return at;
+    if (at + 1 < length && !pair_may_start(bytes[at], bytes[at + 1])) ++at;
     if (at + 1 == length && candidates.first[bytes[at]] == no_candidate) ++at;
     return at;
 }

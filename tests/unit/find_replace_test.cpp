@@ -250,6 +250,37 @@ TEST_F(stream_matcher, the_split_does_not_change_the_output) {
             EXPECT_EQ(feed_random(job, seed, largest), expected) << seed << " " << largest;
 }
 
+TEST_F(stream_matcher, long_finds_are_skipped_to_and_still_found) {
+    // Find strings of three bytes and more: the matcher skips by the triple
+    // that ends the shortest one's length. Many of them, as in a long list of
+    // words: chains share first bytes and hashed triples collide.
+    for (const int shortest : {3, 6, 12}) {
+        std::mt19937 random(static_cast<uint32_t>(shortest));
+        std::vector<pair_text> pairs = {
+            {0, std::string(static_cast<size_t>(shortest), 'a'), "<0>"},
+            {1, "bcab" + std::string(static_cast<size_t>(shortest), 'c'), ""}};
+        for (uint32_t n = 2; n < pair_count; ++n) {
+            std::string word;
+            const int length = shortest + static_cast<int>(random() % 6);
+            for (int i = 0; i < length; ++i)
+                word += "abcdefgh"[random() % 8];
+            pairs.push_back({n, word, "{" + std::to_string(n) + "}"});
+        }
+        // Text made of the finds' own letters, with some of them whole.
+        std::string job;
+        for (int i = 0; i < 20000; ++i) {
+            job += "abcdefghabc \r"[random() % 14];
+            if (random() % 500 == 0) job += pairs[random() % pairs.size()].find;
+        }
+        restart();
+        const std::string expected = rewritten(job, pairs);
+        define(pairs);
+        EXPECT_EQ(feed_whole(job), expected) << shortest;
+        EXPECT_EQ(feed_bytewise(job), expected) << shortest;
+        EXPECT_EQ(feed_random(job, 5, 100), expected) << shortest;
+    }
+}
+
 TEST_F(stream_matcher, bytes_that_may_begin_a_find_are_held_until_decided) {
     define({{1, "abc", "X"}});
     EXPECT_EQ(feed("xxab"), "xx");
