@@ -146,7 +146,7 @@ void drain_hold(std::span<const uint8_t> input, uint32_t& used, const rewrite_ta
     const auto length = static_cast<uint32_t>(input.size());
     while (matcher.held > 0) {
         const uint32_t top_up = std::min(match_hold_size - matcher.held, length - used);
-        std::memcpy(hold() + matcher.held, input.data() + used, top_up);
+        if (top_up != 0) std::memcpy(hold() + matcher.held, input.data() + used, top_up);
         matcher.held += top_up;
         used += top_up;
         const std::span<const uint8_t> held(hold(), matcher.held);
