@@ -2,7 +2,9 @@
 // text-heavy PCL, raster-heavy PCL and host-language-heavy. Each job goes
 // through the real library (loaded by the simulated host) in 64 KiB buffers,
 // and through memcpy in the same buffers; after the run the ratio of the two
-// times is printed per job against the project's goals.
+// times is printed per job against the project's goals. The text-heavy job
+// runs once more with 128 find-and-replace pairs active (128 different
+// 8-letter words that never occur in it), against the same job without.
 #include "sim/job.h"
 
 #include <benchmark/benchmark.h>
@@ -130,14 +132,30 @@ double cpu_seconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
+// Words of 8 lower-case letters that the jobs never hold: they share most
+// first letters and many letter pairs with the text, so the matcher must
+// look at them.
+void define_pairs(bcfilt_sim::printer& printer, int count) {
+    lcg random{4};
+    for (int pair = 0; pair < count; ++pair) {
+        std::string word;
+        for (int i = 0; i < 8; ++i)
+            word += static_cast<char>('a' + random.below(26));
+        printer.control("F," + std::to_string(pair) + ",'" + word + "';");
+        printer.control("R," + std::to_string(pair) + ",'?(s24672T';");
+    }
+}
+
 // Every iteration copies the job with memcpy and then filters it, both in
-// 64 KiB buffers; the filter's time is the benchmark's time. The counters
-// hold the fastest pass of each and their ratio.
+// 64 KiB buffers (and the empty buffer that ends a job); the filter's time is
+// the benchmark's time. The counters hold the fastest pass of each and their
+// ratio.
 void bm_job(benchmark::State& state) {
     std::vector<uint8_t> job = job_of(static_cast<int>(state.range(0)));
     std::vector<uint8_t> copy(buffer_size);
     bcfilt_sim::printer printer(library());
     printer.control("2;");
+    define_pairs(printer, static_cast<int>(state.range(1)));
     double fastest_copy = 1e9;
     double fastest_filter = 1e9;
     size_t output_bytes = 0;
@@ -164,6 +182,10 @@ void bm_job(benchmark::State& state) {
             benchmark::DoNotOptimize(data);
             output_bytes += length;
         }
+        char* end = nullptr;
+        unsigned long none = 0;
+        printer.exports().filt_exec_1(&end, &none);
+        output_bytes += none;
         const double filtered = cpu_seconds();
         state.SetIterationTime(filtered - copied);
         fastest_filter = std::min(fastest_filter, filtered - copied);
@@ -175,31 +197,45 @@ void bm_job(benchmark::State& state) {
     state.counters["ratio"] = fastest_filter / fastest_copy;
 }
 
+constexpr int many_pairs = 128;
+
 void job_arguments(benchmark::internal::Benchmark* b) {
     for (int kind = 0; kind < static_cast<int>(std::size(kinds)); ++kind)
-        b->Arg(kind);
-    b->ArgName("job")->Unit(benchmark::kMicrosecond)->UseManualTime();
+        b->Args({kind, 0});
+    b->Args({0, many_pairs});
+    b->ArgNames({"job", "pairs"})->Unit(benchmark::kMicrosecond)->UseManualTime();
 }
 
 BENCHMARK(bm_job)->Apply(job_arguments);
 
-// Prints as usual and keeps each job's lowest ratio (over repetitions).
+// Prints as usual and keeps each job's lowest ratio and filter time (over
+// repetitions).
 class ratio_reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto ratio = run.counters.find("ratio");
-            if (run.run_type != Run::RT_Iteration || run.error_occurred ||
-                ratio == run.counters.end())
-                continue;
-            const std::string name = run.run_name.str();
-            auto [entry, added] = lowest.emplace(name, ratio->second.value);
-            if (!added) entry->second = std::min(entry->second, ratio->second.value);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            keep_lowest(lowest, run, "ratio");
+            keep_lowest(fastest_us, run, "filter_us");
         }
     }
     std::map<std::string, double> lowest;
+    std::map<std::string, double> fastest_us;
+
+  private:
+    static void keep_lowest(std::map<std::string, double>& kept, const Run& run, const char* name) {
+        const auto counter = run.counters.find(name);
+        if (counter == run.counters.end()) return;
+        auto [entry, added] = kept.emplace(run.run_name.str(), counter->second.value);
+        if (!added) entry->second = std::min(entry->second, counter->second.value);
+    }
 };
+
+std::string run_name(size_t kind, int pairs) {
+    return "bm_job/job:" + std::to_string(kind) + "/pairs:" + std::to_string(pairs) +
+           "/manual_time";
+}
 
 } // namespace
 
@@ -212,8 +248,7 @@ int main(int argc, char** argv) {
 
     std::printf("\nfilter time / memcpy time (64 KiB buffers):\n");
     for (size_t kind = 0; kind < std::size(kinds); ++kind) {
-        const auto found =
-            reporter.lowest.find("bm_job/job:" + std::to_string(kind) + "/manual_time");
+        const auto found = reporter.lowest.find(run_name(kind, 0));
         if (found == reporter.lowest.end()) continue;
         const double ratio = found->second;
         const bool ok = kinds[kind].goal == 0 || ratio <= kinds[kind].goal;
@@ -223,5 +258,11 @@ int main(int argc, char** argv) {
             std::printf("  %-20s %7.2fx  (goal %.0fx: %s)\n", kinds[kind].name, ratio,
                         kinds[kind].goal, ok ? "met" : "MISSED");
     }
+    const auto without = reporter.fastest_us.find(run_name(0, 0));
+    const auto with = reporter.fastest_us.find(run_name(0, many_pairs));
+    if (without != reporter.fastest_us.end() && with != reporter.fastest_us.end())
+        std::printf("\ntext_heavy with %d find-and-replace pairs: %.0f us against %.0f us "
+                    "without, %.2fx\n",
+                    many_pairs, with->second, without->second, with->second / without->second);
     return 0;
 }

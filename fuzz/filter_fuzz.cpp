@@ -4,7 +4,10 @@
 // (compiled with -DBCFILT_BYTEWISE -Dbcfilt=bcfilt_bytewise). Checked, besides
 // the sanitizers: the output handed back stays inside the plug-in's buffers,
 // it does not depend on how the input is split into buffers, and both copies
-// give the same bytes for every split.
+// give the same bytes for every split. Every other input runs with
+// find-and-replace pairs active; every run ends with the empty buffer that
+// ends a job.
+#include "host/module_state.h"
 #include "plugin/entry_points.h"
 #include "sim/host.h"
 
@@ -112,14 +115,29 @@ void check_output(const library_copy& copy, const char* data, unsigned long coun
 // The largest output of one filter call in the runs so far.
 unsigned long largest_call_output = 0;
 
+// Pairs that meet what the parser watches: the introducer, ESC, line ends,
+// text; one replacement selects a barcode font, one is empty.
+constexpr const char* pair_commands[] = {
+    "F,0,'A';",        "R,0,'?(s24672T';", "F,1,'^/';",     "R,1,'/^';",   "F,2,'ab';",
+    "F,3,<1b45>;",     "R,3,'??E';",       "F,4,<0d>;",     "R,4,<0d0a>;", "F,5,'EXIT;';",
+    "R,5,'EXIT;^/^';", "F,6,'?';",         "R,6,'\\x00?';", "F,7,'aaaa';", "R,7,'a';",
+};
+
 // A fresh module (as after loading), started as the host starts it, then the
-// input in buffers of the given lengths; answers the concatenated output.
+// input in buffers of the given lengths and an empty one; answers the
+// concatenated output.
 bytes run(const library_copy& copy, std::span<const uint8_t> input,
-          const std::vector<uint32_t>& lengths) {
+          const std::vector<uint32_t>& lengths, bool with_pairs) {
     copy.reset();
     copy.init(host().services());
     host().set_command("2;");
     copy.control();
+    if (with_pairs) {
+        for (const char* command : pair_commands) {
+            host().set_command(command);
+            copy.control();
+        }
+    }
     // Each buffer is placed at the end of one heap block the input's size,
     // with what lies before it poisoned: ASan sees any read outside the
     // buffer (but for up to 7 bytes before it), without an allocation per
@@ -128,7 +146,9 @@ bytes run(const library_copy& copy, std::span<const uint8_t> input,
     char* const block_end = block.get() + input.size();
     bytes output;
     size_t offset = 0;
-    for (const uint32_t length : lengths) {
+    std::vector<uint32_t> buffers = lengths;
+    buffers.push_back(0);
+    for (const uint32_t length : buffers) {
         char* const buffer = block_end - length;
         std::memcpy(buffer, input.data() + offset, length);
         ASAN_POISON_MEMORY_REGION(block.get(), buffer - block.get());
@@ -174,8 +194,9 @@ std::vector<uint32_t> derived_split(std::span<const uint8_t> input) {
     return lengths;
 }
 
-// The control command inside the print data reads the rest of its own
-// buffer, so its effect depends on the split by design. Keywords are
+// The control command inside the print data can switch capture on, which
+// acts on whole buffers (the output of the buffer that turns it on can be
+// dropped), so its effect depends on the split by design. Keywords are
 // compared case-insensitively.
 bool has_data_control_command(std::span<const uint8_t> input) {
     constexpr char keyword[] = "QMFT";
@@ -198,13 +219,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             {"one-byte buffers", std::vector<uint32_t>(size, 1)},
                             {"derived split", derived_split(input)}};
     const bool split_dependent = has_data_control_command(input);
+    const bool with_pairs = input_hash(input) % 2 == 1;
 
     bytes reference;
     std::vector<bytes> split_outputs;
     largest_call_output = 0;
     for (const split& s : splits) {
-        const bytes fast = run(fast_copy, input, s.lengths);
-        const bytes bytewise = run(bytewise_copy, input, s.lengths);
+        const bytes fast = run(fast_copy, input, s.lengths, with_pairs);
+        const bytes bytewise = run(bytewise_copy, input, s.lengths, with_pairs);
         expect_same(fast, bytewise, std::string("fast against bytewise copy, ") + s.name);
         if (&s == &splits[0])
             reference = fast;

@@ -2,17 +2,79 @@
 
 #include "host/arena.h"
 #include "host/number_format.h"
+#include "host/pump.h"
+#include "host/stream_matcher.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace bcfilt {
 
 uint32_t active_pair_count = 0;
+pair_candidates candidates;
 
 namespace {
 
 std::array<active_pair, pair_count> active_list;
+
+void mark(uint32_t* bits, uint32_t index) {
+    bits[index >> 5] |= 1u << (index & 31);
+}
+
+// The skip distances for the active list (find_replace.h).
+void index_shifts() {
+    BIG_ARRAYS& arena = *work_arena;
+    uint32_t span = max_shift_span;
+    for (uint32_t k = 0; k < active_pair_count; ++k)
+        span = std::min(span, active_list[k].find_length);
+    constexpr uint32_t triple = 3;
+    candidates.shift_span = active_pair_count != 0 && span >= triple ? span : 0;
+    if (candidates.shift_span == 0) return;
+    std::memset(arena.pair_shifts, static_cast<int>(span - triple + 1), sizeof arena.pair_shifts);
+    for (uint32_t k = 0; k < active_pair_count; ++k) {
+        const uint8_t* find = arena.find_strings[active_list[k].pair];
+        for (uint32_t j = 0; j + triple <= span; ++j) {
+            uint8_t& shift = arena.pair_shifts[shift_index(find[j], find[j + 1], find[j + 2])];
+            shift = std::min(shift, static_cast<uint8_t>(span - triple - j));
+        }
+    }
+}
+
+// The matcher's look-up tables for the active list as it now stands.
+void index_active_pairs() {
+    BIG_ARRAYS& arena = *work_arena;
+    candidates.first.fill(no_candidate);
+    candidates.next.fill(no_candidate);
+    std::memset(arena.pair_starts, 0, sizeof arena.pair_starts);
+    std::memset(arena.triple_starts, 0, sizeof arena.triple_starts);
+    // Backwards, so that each chain comes out in list order.
+    for (uint32_t k = active_pair_count; k-- > 0;) {
+        const uint8_t* find = arena.find_strings[active_list[k].pair];
+        candidates.next[k] = candidates.first[find[0]];
+        candidates.first[find[0]] = static_cast<uint8_t>(k);
+        candidates.lead[k] = lead_word(find, active_list[k].find_length);
+        candidates.lead_mask[k] = lead_mask_of(active_list[k].find_length);
+        // A find string shorter than two or three bytes begins with every
+        // pair or triple that starts with it.
+        const uint32_t length = active_list[k].find_length;
+        const uint32_t row = uint32_t{find[0]} << 8;
+        if (length == 1) {
+            for (uint32_t b = 0; b < 256; ++b)
+                mark(arena.pair_starts, row | b);
+            std::memset(arena.triple_starts, 0xFF, sizeof arena.triple_starts);
+        } else {
+            mark(arena.pair_starts, row | find[1]);
+            if (length == 2)
+                for (uint32_t c = 0; c < 256; ++c)
+                    mark(arena.triple_starts,
+                         triple_index(find[0], find[1], static_cast<uint8_t>(c)));
+            else
+                mark(arena.triple_starts, triple_index(find[0], find[1], find[2]));
+        }
+    }
+    index_shifts();
+}
 
 void rebuild_active_pairs() {
     BIG_ARRAYS& arena = *work_arena;
@@ -32,19 +94,32 @@ void rebuild_active_pairs() {
             }
         }
     }
+    index_active_pairs();
 }
 
-void store_pair_string(bool find, uint32_t pair, const uint8_t* bytes, uint32_t length) {
+struct pair_target {
+    command_source source;
+    bool find; // the find string, else the replacement
+    uint32_t pair;
+};
+
+void store_pair_string(const pair_target& target, const uint8_t* bytes, uint32_t length) {
     BIG_ARRAYS& arena = *work_arena;
-    uint8_t* target = find ? arena.find_strings[pair] : arena.replacement_strings[pair];
-    if (length != 0) std::memcpy(target, bytes, length);
-    (find ? arena.find_lengths : arena.replacement_lengths)[pair] = length;
+    uint8_t* text =
+        target.find ? arena.find_strings[target.pair] : arena.replacement_strings[target.pair];
+    if (length != 0) std::memcpy(text, bytes, length);
+    (target.find ? arena.find_lengths : arena.replacement_lengths)[target.pair] = length;
     rebuild_active_pairs();
+    // A definition in the print data applies from the byte after it on: the
+    // parser stops reading where the definition ends, and the pump passes
+    // the rest through the matcher with the new pairs.
+    if (target.source == command_source::data_stream) end_parser_input_at(data_stream_position());
 }
 
 // "<" hex digits ">", blanks allowed between digits; an even count of at most
 // 1024 digits.
-int read_hex_form(command_source source, bool find, uint32_t pair) {
+int read_hex_form(const pair_target& target) {
+    const command_source source = target.source;
     uint8_t* digits = work_arena->pair_hex_parse;
     constexpr uint32_t max_digits = sizeof(BIG_ARRAYS::pair_hex_parse);
     int byte = next_nonblank(source);
@@ -57,13 +132,14 @@ int read_hex_form(command_source source, bool find, uint32_t pair) {
     if (byte != '>' || count % 2 != 0) return byte;
     for (uint32_t i = 0; i < count / 2; ++i)
         digits[i] = static_cast<uint8_t>(digits[2 * i] * 16 + digits[2 * i + 1]);
-    store_pair_string(find, pair, digits, count / 2);
+    store_pair_string(target, digits, count / 2);
     return byte;
 }
 
 // Quoted text of at most 512 bytes; backslash escapes the quote, the
 // backslash and "xHH".
-int read_quoted_form(command_source source, bool find, uint32_t pair, int quote) {
+int read_quoted_form(const pair_target& target, int quote) {
+    const command_source source = target.source;
     uint8_t* text = work_arena->pair_text_parse;
     uint32_t count = 0;
     for (;;) {
@@ -71,7 +147,7 @@ int read_quoted_form(command_source source, bool find, uint32_t pair, int quote)
         if (byte == end_of_buffer_mark) return byte;
         if (count == pair_string_size && byte != quote) return byte;
         if (byte == quote) {
-            store_pair_string(find, pair, text, count);
+            store_pair_string(target, text, count);
             return byte;
         }
         if (byte == '\\') {
@@ -108,6 +184,8 @@ void find_replace_startup() {
     std::memset(arena.find_lengths, 0, sizeof arena.find_lengths);
     std::memset(arena.replacement_lengths, 0, sizeof arena.replacement_lengths);
     active_pair_count = 0;
+    index_active_pairs();
+    stream_matcher_startup();
 }
 
 int define_pair_text(command_source source, int letter) {
@@ -130,8 +208,9 @@ int define_pair_text(command_source source, int letter) {
     if (byte != ',' || !digits || pair >= pair_count) return byte;
 
     byte = next_nonblank(source);
-    if (byte == '<') return read_hex_form(source, find, pair);
-    if (byte == '"' || byte == '\'') return read_quoted_form(source, find, pair, byte);
+    const pair_target target{source, find, pair};
+    if (byte == '<') return read_hex_form(target);
+    if (byte == '"' || byte == '\'') return read_quoted_form(target, byte);
     return byte;
 }
 

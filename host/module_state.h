@@ -30,7 +30,21 @@ int read_command_byte(command_source source);
 int next_nonblank(command_source source);
 // Reads further bytes while `byte` is below 33 and answers the first that is not.
 int skip_blanks(command_source source, int byte);
-// Starts reading a command embedded in the print data at input byte `index`.
+// Starts reading a command embedded in the print data at input byte
+// `index`, after the bytes carried from earlier input (see below).
 void set_data_stream_position(uint32_t index);
+// The index of the next input byte the data-stream source would read.
+uint32_t data_stream_position();
+
+// A control command in the print data that the input ends inside is read
+// again, whole, with the next input: its bytes so far are carried. At most
+// control_carry_size bytes are read for one command (carried ones included);
+// past them the source answers end_of_buffer_mark, whatever the split.
+// Keeps the input from `index` to its end; answers false (and forgets every
+// carried byte) when the limit would be passed.
+bool carry_data_stream(uint32_t index);
+void forget_data_stream_carry();
+// Whether the command has read all the bytes it may.
+bool data_stream_at_limit();
 
 } // namespace bcfilt

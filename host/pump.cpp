@@ -4,6 +4,7 @@
 #include "host/host_services.h"
 #include "host/host_texts.h"
 #include "host/output.h"
+#include "host/stream_matcher.h"
 
 #include <bcfilt/host_interface.h>
 
@@ -51,22 +52,55 @@ void write_capture(int file, const uint8_t* data, uint32_t count) {
     if (host_file_write(capture_files[file], data, count) != count) capture.failed = true;
 }
 
-void capture_step() {
+void capture_step(const uint8_t* input, uint32_t length) {
     if (!capture.files_open) open_capture_files();
     if (capture.files_open) {
-        write_capture(0, pump.input_buffer, pump.input_length);
-        write_capture(1, work_arena->intermediate_buffer, pump.intermediate_length);
+        write_capture(0, input, length);
+        const std::span<const uint8_t> rewritten = intermediate_bytes();
+        write_capture(1, rewritten.data(), static_cast<uint32_t>(rewritten.size()));
         write_capture(2, output.begin, output_length());
     }
     if (!capture.print_while_capturing) output.cursor = output.begin;
 }
 
+// The parser over `length` bytes at `data`; answers how many it read (fewer
+// when a pair was defined in them).
+uint32_t parse_input(const uint8_t* data, uint32_t length, uint32_t still_to_come) {
+    pump.input_buffer = data;
+    pump.input_length = length;
+    pump.still_to_come = still_to_come;
+    for (pump.input_index = 0; pump.input_index < pump.input_length; ++pump.input_index) {
+        pump.current_byte = pump.input_buffer[pump.input_index];
+        pump.parser_state();
+    }
+    return pump.input_length;
+}
+
+uint32_t read_rewritten(std::span<const uint8_t> bytes, uint32_t still_to_come) {
+    return parse_input(bytes.data(), static_cast<uint32_t>(bytes.size()), still_to_come);
+}
+
+// A full intermediate buffer goes to capture file 2 before it is reused.
+void record_rewritten(std::span<const uint8_t> bytes) {
+    if (!capture.on || capture.failed) return;
+    if (!capture.files_open) open_capture_files();
+    if (capture.files_open) write_capture(1, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+constexpr rewrite_target parser_target{read_rewritten, record_rewritten};
+
 } // namespace
 
 uint32_t pass_through_reserve() {
-    const uint32_t remaining = pump.input_length - std::min(pump.input_index, pump.input_length);
-    const uint32_t bounded = std::min(remaining, BCF_MAX_INPUT_BUFFER);
+    const uint32_t in_input = pump.input_length - std::min(pump.input_index, pump.input_length);
+    const uint32_t bounded = std::min(in_input + std::min(pump.still_to_come, BCF_MAX_INPUT_BUFFER),
+                                      BCF_MAX_INPUT_BUFFER);
     return pass_through_growth * bounded + held_bytes_bound;
+}
+
+void end_parser_input_at(uint32_t end) {
+    // Never before the byte being read: the parser always takes that one.
+    if (end > pump.input_index && end < pump.input_length) pump.input_length = end;
 }
 
 void run_filter(char** buffer, unsigned long* length) {
@@ -75,19 +109,27 @@ void run_filter(char** buffer, unsigned long* length) {
     // data goes back untouched.
     if (work_arena == nullptr || pump.parser_state == nullptr) return;
 
-    pump.input_buffer = reinterpret_cast<const uint8_t*>(*buffer);
+    const auto* input = reinterpret_cast<const uint8_t*>(*buffer);
     // Longer buffers than 4 GiB cannot occur on the controllers; on a 64-bit
     // development host the length is cut to what the pump can count.
-    pump.input_length = static_cast<uint32_t>(std::min<unsigned long>(*length, 0xFFFFFFFFu));
-    if (pump.input_buffer == nullptr) pump.input_length = 0;
-    pump.intermediate_length = 0;
+    uint32_t count = static_cast<uint32_t>(std::min<unsigned long>(*length, 0xFFFFFFFFu));
+    if (input == nullptr) count = 0;
+    reset_intermediate();
 
-    for (pump.input_index = 0; pump.input_index < pump.input_length; ++pump.input_index) {
-        pump.current_byte = pump.input_buffer[pump.input_index];
-        pump.parser_state();
+    // Without active pairs the parser reads the buffer itself; a pair
+    // defined in it sends the rest through the matcher.
+    if (count == 0 && rewriting_active()) rewrite_stream({}, parser_target);
+    for (uint32_t done = 0; done < count;) {
+        if (rewriting_active()) {
+            rewrite_stream({input + done, count - done}, parser_target);
+            break;
+        }
+        done += parse_input(input + done, count - done, 0);
     }
+    pump.input_buffer = input;
+    pump.input_length = count;
 
-    if (capture.on && !capture.failed) capture_step();
+    if (capture.on && !capture.failed) capture_step(input, count);
 
     *buffer = reinterpret_cast<char*>(output.begin);
     *length = output_length();

@@ -1,5 +1,7 @@
 // The filter pump: feeds each byte of a print-data buffer to the parser and
-// hands the output buffer back to the host; carries the capture mode.
+// hands the output buffer back to the host; carries the capture mode. While
+// find-and-replace pairs are active (or bytes are held for them) the parser
+// reads the stream the matcher rewrote instead (host/stream_matcher.h).
 #pragma once
 
 #include "host/module_state.h"
@@ -10,19 +12,28 @@ namespace bcfilt {
 
 using parser_state_fn = void (*)();
 
+// What the parser reads: the host's buffer, or a stretch of the rewritten
+// stream.
 struct filter_pump {
     const uint8_t* input_buffer = nullptr;
     uint32_t input_length = 0;
     uint32_t input_index = 0; // the byte being processed
     uint8_t current_byte = 0;
     parser_state_fn parser_state = nullptr;
-    uint32_t intermediate_length = 0; // nothing writes there yet; captured as file 2
+    uint32_t still_to_come = 0; // bytes of this filter call after input_buffer's
 };
 
 extern filter_pump pump;
 
-// Processes one buffer and replaces it by the plug-in's output.
+// Processes one buffer and replaces it by the plug-in's output. An empty
+// buffer ends the stream for the find-and-replace stage: bytes it holds are
+// decided and passed on.
 void run_filter(char** buffer, unsigned long* length);
+
+// The parser stops reading its current input at `end` (a find-and-replace
+// pair was defined there, in the print data); the pump hands it the rest
+// through the matcher, with the new pairs.
+void end_parser_input_at(uint32_t end);
 
 // Output that a symbol drawn now must leave free, so that every byte still
 // to come in this buffer (and everything held from earlier ones) fits.

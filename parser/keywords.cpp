@@ -174,21 +174,50 @@ void grrd_copy() {
     }
 }
 
-// "QMFT;" in the print data: the control command's letters follow the ';'
-// and are read from the rest of this buffer.
-void qmft_run() {
-    set_data_stream_position(pump.input_index);
-    if (run_control_letter != nullptr) run_control_letter(command_source::data_stream);
-    pass_command();
+// "QMFT;" in the print data: the control command's letters follow the ';'.
+// The command and its letters leave the stream, up to the ';' that ends
+// them (the same rule as for the host's control command). The letters are
+// read from the rest of the input; when it ends inside them, the bytes read
+// so far are carried and the letters read again, whole, with the next input,
+// so the split of the data does not matter. A command longer than the carry
+// (control_carry_size bytes) is not performed.
+void qmft_skip() {
+    if (current() == ';') resume_keywords();
+}
+
+void qmft_letters() {
+    cl.held_length = 0;
+    cl.mode = text_mode::drop;
+    const uint32_t start = pump.input_index;
+    set_data_stream_position(start);
+    const int stop = run_control_letter != nullptr ? run_control_letter(command_source::data_stream)
+                                                   : end_of_buffer_mark;
+    if (stop == end_of_buffer_mark && !data_stream_at_limit() && run_control_letter != nullptr &&
+        carry_data_stream(start)) {
+        pump.input_index = pump.input_length - 1;
+        return;
+    }
+    forget_data_stream_carry();
+    // Every byte before the read position belongs to the letters.
+    const uint32_t next = data_stream_position();
+    if (next > start) pump.input_index = next - 1;
+    if (stop == ';') {
+        resume_keywords();
+        return;
+    }
+    cl.command_state = qmft_skip;
+    if (next == start) qmft_skip();
 }
 
 void qmft_wait() {
     const uint8_t b = current();
     if (is_white(b)) return;
-    if (b == ';')
-        cl.command_state = qmft_run;
-    else
+    if (b == ';') {
+        forget_data_stream_carry();
+        cl.command_state = qmft_letters;
+    } else {
         pass_command();
+    }
 }
 
 uint32_t big_endian_word(const uint8_t* bytes) {
@@ -631,6 +660,7 @@ void keywords_startup() {
     cl.introducer = {introducer_first, introducer_middle_default, introducer_last};
     std::copy(data_terminator_initial.begin(), data_terminator_initial.end(), cl.data_terminator.begin());
     cl.command_state = keyword_start;
+    forget_data_stream_carry();
 }
 
 } // namespace bcfilt

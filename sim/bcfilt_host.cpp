@@ -8,6 +8,9 @@
 #include "sim/verify.h"
 #endif
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -17,18 +20,24 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
 constexpr const char* usage = R"(Usage: bcfilt-host [OPTION]... JOB
 Run the print job JOB (a file, or - for standard input) through the bcfilt
 plug-in as a printer controller would, and write the filtered stream.
+Options take their value as the next argument or after '=' (--dpi=300);
+'--' ends the options.
 
 Plug-in and host:
   --library PATH        the plug-in library (default: $BCFILT_LIBRARY, or
                         libbcfilt.so beside this program)
   --control TEXT        a control command for the plug-in, e.g. '2;' (repeatable;
-                        default: one '2;', which registers the filter)
+                        default: one '2;', which registers the filter); a letter
+                        the plug-in does not know is warned about. Without a
+                        registered filter the job passes unfiltered, as on a
+                        printer
   --host-level N        the host level the plug-in is told (default 80)
   --unit N              the host's unit: 0 inch, 1 cm, 2 dots, 3 points (default 0)
   --memory MODE         how the work memory is granted: granted, busy-once, busy,
@@ -39,7 +48,8 @@ Plug-in and host:
 Streaming:
   --buffer-size N       pass the job in buffers of N bytes (default 4096)
   --random-split SEED   pass it in buffers of random sizes 1..N instead
-  -o, --output FILE     write the filtered stream to FILE (default: standard output)
+  -o, --output FILE     write the filtered stream to FILE (- or default: standard
+                        output)
 )"
 #ifdef BCFILT_HOST_PAGES
                               R"(
@@ -53,19 +63,31 @@ Pages:
                         "N symbols drawn, M decoded" (to standard output, or to
                         standard error when the filtered stream goes there)
   --full-ascii          with --verify, read Code 39 in full ASCII ("+A" is 'a')
+
+Page renderer warnings name the offset of the sequence or command in the
+filtered stream and the job bytes of the buffer whose filtering wrote it
+(--buffer-size 1 narrows that to one byte).
 )"
 #endif
                               R"(
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 
-Exit status: 0 done, 1 failed, 2 wrong usage)"
+Exit status: 0 done, 1 failed (a job, file or page that cannot be read or
+written; checked before the job runs where possible), 2 wrong usage)"
 #ifdef BCFILT_HOST_PAGES
-                              R"(, 3 with --verify: on some page fewer
-symbols decoded than the plug-in drew, or a postal symbol not read)"
+                              R"(;
+with --verify: 3 when on some page fewer symbols decoded than the plug-in
+drew or a postal symbol was not read, else 4 when the plug-in refused a
+symbol (its note is on the page))"
 #endif
                               R"(.
 )";
+
+#ifdef BCFILT_HOST_PAGES
+constexpr int exit_undecoded = 3;
+constexpr int exit_refused = 4;
+#endif
 
 struct options {
     std::filesystem::path library;
@@ -95,13 +117,40 @@ uint64_t parse_number(const std::string& option, const std::string& text, uint64
     return value;
 }
 
+// Options that take no value.
+bool is_flag(const std::string& name) {
+    return name == "-h" || name == "--help" || name == "-V" || name == "--version" ||
+           name == "--verify" || name == "--full-ascii";
+}
+
 options parse(int argc, char** argv) {
     options parsed;
     parsed.library = bcfilt_sim::plugin::default_library();
     bool job_given = false;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
+        const bool positional = options_ended || arg == "-" || arg.size() < 2 || arg[0] != '-';
+        if (!positional && arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (positional) {
+            if (job_given) throw usage_error("only one job can be given");
+            parsed.job = arg;
+            job_given = true;
+            continue;
+        }
+        // "--name=value" is "--name value".
+        std::optional<std::string> attached;
+        if (const size_t equals = arg.find('=');
+            arg.starts_with("--") && equals != std::string::npos) {
+            attached = arg.substr(equals + 1);
+            arg.resize(equals);
+            if (is_flag(arg)) throw usage_error(arg + " takes no value");
+        }
         auto value = [&]() -> std::string {
+            if (attached) return *attached;
             if (i + 1 >= argc) throw usage_error(arg + " needs a value");
             return argv[++i];
         };
@@ -137,7 +186,11 @@ options parse(int argc, char** argv) {
         } else if (arg == "--random-split") {
             parsed.split.random_seed = parse_number(arg, value(), 0, UINT64_MAX);
         } else if (arg == "-o" || arg == "--output") {
-            parsed.output = value();
+            const std::string file = value();
+            if (file == "-")
+                parsed.output.reset();
+            else
+                parsed.output = file;
 #ifdef BCFILT_HOST_PAGES
         } else if (arg == "--pages") {
             parsed.pages = value();
@@ -148,12 +201,8 @@ options parse(int argc, char** argv) {
         } else if (arg == "--full-ascii") {
             parsed.full_ascii = true;
 #endif
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            throw usage_error("unknown option " + arg);
         } else {
-            if (job_given) throw usage_error("only one job can be given");
-            parsed.job = arg;
-            job_given = true;
+            throw usage_error("unknown option " + arg);
         }
     }
     if (!job_given) throw usage_error("no job given");
@@ -161,116 +210,261 @@ options parse(int argc, char** argv) {
     return parsed;
 }
 
-std::vector<uint8_t> read_job(const std::string& name) {
-    if (name == "-") {
-        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read job " + name + ": " + std::strerror(errno));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// A failure to report in one line, with its reason.
+struct failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string reason(int error) {
+    return std::strerror(error);
 }
 
-void write_file(const std::filesystem::path& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+std::vector<uint8_t> read_job(const std::string& name) {
+    if (name == "-") {
+        std::vector<uint8_t> job{std::istreambuf_iterator<char>(std::cin),
+                                 std::istreambuf_iterator<char>()};
+        if (std::cin.bad()) throw failure("cannot read the job from standard input");
+        return job;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error))
+        throw failure("cannot read job " + name + ": it is a directory");
+    errno = 0;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw failure("cannot read job " + name + ": " + reason(errno));
+    std::vector<uint8_t> job{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw failure("cannot read job " + name + ": " + reason(errno));
+    return job;
+}
+
+// A file opened (and emptied) before the job runs, so that a path that
+// cannot be written fails at once; written when the results are there.
+class output_file {
+  public:
+    output_file(std::filesystem::path path, const std::string& what)
+        : path_(std::move(path)), what_(what) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path_, error))
+            throw failure("cannot write " + what_ + " " + path_.string() + ": it is a directory");
+        errno = 0;
+        out_.open(path_, std::ios::binary | std::ios::trunc);
+        if (!out_)
+            throw failure("cannot write " + what_ + " " + path_.string() + ": " + reason(errno));
+    }
+    void write(const void* data, size_t size) {
+        errno = 0;
+        out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out_.flush();
+        if (!out_)
+            throw failure("cannot write " + what_ + " " + path_.string() + ": " + reason(errno));
+    }
+
+  private:
+    std::filesystem::path path_;
+    std::string what_;
+    std::ofstream out_;
+};
+
+void write_standard_output(const std::vector<uint8_t>& bytes) {
+    std::cout.write(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    if (!std::cout) throw failure("cannot write the filtered stream to standard output");
+}
+
+// The first byte of a control command that the plug-in reads as its letter
+// (it skips control bytes, spaces and bytes from 128 up), and whether it
+// knows that letter (docs/host-language.md, "The control command").
+void check_control_letter(const std::string& command) {
+    const auto letter = std::find_if(command.begin(), command.end(),
+                                     [](char c) { return static_cast<signed char>(c) >= 33; });
+    if (letter == command.end()) {
+        std::cerr << "bcfilt-host: warning: --control '" << command
+                  << "' holds no control letter; the plug-in does nothing\n";
+        return;
+    }
+    constexpr std::string_view known = "012DEFPRSUdefprsu";
+    if (known.find(*letter) == std::string_view::npos)
+        std::cerr << "bcfilt-host: warning: --control '" << command << "': '" << *letter
+                  << "' is not a control letter (0, 1, 2, D, E, F, P, R, S, U); the plug-in "
+                     "ignores the command\n";
 }
 
 #ifdef BCFILT_HOST_PAGES
+// Before the job runs: the directory exists (or is made) and takes files.
+void prepare_pages_directory(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error)
+        throw failure("cannot write pages to " + directory.string() + ": " + error.message());
+    if (!std::filesystem::is_directory(directory, error))
+        throw failure("cannot write pages to " + directory.string() + ": it is not a directory");
+    const std::filesystem::path probe = directory / (".bcfilt-host-" + std::to_string(::getpid()));
+    errno = 0;
+    std::ofstream out(probe, std::ios::binary);
+    if (!out) throw failure("cannot write pages to " + directory.string() + ": " + reason(errno));
+    out.close();
+    std::filesystem::remove(probe, error);
+}
+
 void write_pages(const std::vector<bcfilt_sim::page_image>& pages,
                  const std::filesystem::path& directory) {
-    std::filesystem::create_directories(directory);
-    // Pages of an earlier, longer job would look like part of this one.
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() >= 12 && name.starts_with("page-") && name.ends_with(".png") &&
-            name.find_first_not_of("0123456789", 5) == name.size() - 4)
-            std::filesystem::remove(entry.path());
-    }
-    for (size_t i = 0; i < pages.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
-        bcfilt_sim::write_png(pages[i], directory / name);
+    try {
+        // Pages of an earlier, longer job would look like part of this one.
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() >= 12 && name.starts_with("page-") && name.ends_with(".png") &&
+                name.find_first_not_of("0123456789", 5) == name.size() - 4)
+                std::filesystem::remove(entry.path());
+        }
+        for (size_t i = 0; i < pages.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
+            bcfilt_sim::write_png(pages[i], directory / name);
+        }
+    } catch (const std::exception& e) {
+        throw failure(std::string("cannot write pages to ") + directory.string() + ": " + e.what());
     }
     std::cerr << "bcfilt-host: wrote " << pages.size() << (pages.size() == 1 ? " page" : " pages")
               << " to " << directory.string() << "\n";
 }
 
-void print_warnings(const std::vector<std::string>& warnings) {
-    for (const std::string& warning : warnings)
-        std::cerr << "bcfilt-host: page renderer: " << warning << "\n";
+// Where the filtered stream came from: the filter calls of the run, or
+// (unfiltered) the job itself.
+struct stream_origin {
+    const std::vector<bcfilt_sim::filter_call>* calls = nullptr; // null: unfiltered
+
+    std::string describe(size_t filtered_offset) const {
+        std::string text = "filtered stream byte " + std::to_string(filtered_offset) + ", ";
+        if (calls == nullptr) return text + "job byte " + std::to_string(filtered_offset);
+        const bcfilt_sim::job_range range = bcfilt_sim::job_bytes_behind(*calls, filtered_offset);
+        if (range.length == 0) return text + "written at the job's end";
+        if (range.length == 1) return text + "job byte " + std::to_string(range.offset);
+        return text + "job bytes " + std::to_string(range.offset) + " to " +
+               std::to_string(range.offset + range.length - 1);
+    }
+};
+
+void print_warnings(const std::vector<std::string>& warnings, const std::vector<size_t>& offsets,
+                    const stream_origin& origin) {
+    for (size_t i = 0; i < warnings.size(); ++i) {
+        std::cerr << "bcfilt-host: page renderer: " << warnings[i];
+        if (i < offsets.size()) std::cerr << " (" << origin.describe(offsets[i]) << ")";
+        std::cerr << "\n";
+    }
 }
 
-// --pages alone: renders the stream the printer receives and writes the pages.
-void render_pages(const std::vector<uint8_t>& stream, const options& opts) {
+// --pages alone: renders the stream the printer receives.
+bcfilt_sim::render_result render_pages(const std::vector<uint8_t>& stream, const options& opts,
+                                       const stream_origin& origin) {
     bcfilt_sim::render_options render;
     render.dpi = opts.dpi;
     render.host_unit = opts.host.unit;
-    const bcfilt_sim::render_result result = bcfilt_sim::render_stream(stream, render);
-    print_warnings(result.warnings);
+    bcfilt_sim::render_result result = bcfilt_sim::render_stream(stream, render);
+    print_warnings(result.warnings, result.warning_offsets, origin);
     for (const bcfilt_sim::note_record& note : result.notes)
         std::cerr << "bcfilt-host: note on page " << note.page + 1 << " at " << note.x_inch << ", "
                   << note.y_inch << " in: " << note.text << "\n";
-    write_pages(result.pages, *opts.pages);
+    return result;
 }
 
-// --verify: renders and scans (the notes go into the table), and writes the
-// pages if asked.
-bcfilt_sim::verify_result verify(const std::vector<uint8_t>& stream, const options& opts) {
+// --verify: renders and scans (the notes go into the table).
+bcfilt_sim::verify_result verify(const std::vector<uint8_t>& stream, const options& opts,
+                                 const stream_origin& origin) {
     bcfilt_sim::verify_options verify;
     verify.dpi = opts.dpi;
     verify.host_unit = opts.host.unit;
     verify.scan.code39_extended = opts.full_ascii;
     bcfilt_sim::verify_result result = bcfilt_sim::verify_stream(stream, verify);
-    print_warnings(result.warnings);
-    if (opts.pages) write_pages(result.pages, *opts.pages);
+    print_warnings(result.warnings, result.warning_offsets, origin);
     return result;
 }
 #endif
+
+// Runs the job; answers the exit status.
+int run(const options& opts) {
+    // Everything that can be checked before the job runs: the job is read,
+    // the files to write are opened, the pages' directory takes files.
+    const std::vector<uint8_t> job = read_job(opts.job);
+    std::optional<output_file> output;
+    if (opts.output) output.emplace(*opts.output, "the filtered stream to");
+    std::optional<output_file> status_page;
+    if (opts.status_page) status_page.emplace(*opts.status_page, "the status page to");
+#ifdef BCFILT_HOST_PAGES
+    if (opts.pages) prepare_pages_directory(*opts.pages);
+#endif
+
+    bcfilt_sim::printer printer(opts.library, opts.host, /*private_copy=*/false);
+    for (const std::string& command : opts.controls) {
+        check_control_letter(command);
+        printer.control(command);
+    }
+    // A printer calls only a registered filter.
+    const bool registered = printer.host().calls().registered_export == "filt_exec_1" &&
+                            printer.host().calls().filter_enabled;
+    std::vector<uint8_t> out;
+    if (registered) {
+        out = printer.run(job, opts.split);
+    } else {
+        std::cerr << "bcfilt-host: warning: the plug-in did not register its filter (control "
+                     "letter 2 or 0); the job passes unfiltered\n";
+        out = job;
+    }
+
+    // From here on a failure is reported and the rest is still done: the
+    // verify table is never lost.
+    bool failed = false;
+    const auto attempt = [&failed](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            std::cerr << "bcfilt-host: " << e.what() << "\n";
+            failed = true;
+        }
+    };
+#ifdef BCFILT_HOST_PAGES
+    const stream_origin origin{registered ? &printer.last_run() : nullptr};
+    std::optional<bcfilt_sim::verify_result> verified;
+    if (opts.verify) {
+        verified = verify(out, opts, origin);
+        if (opts.pages) attempt([&] { write_pages(verified->pages, *opts.pages); });
+    } else if (opts.pages) {
+        const bcfilt_sim::render_result rendered = render_pages(out, opts, origin);
+        attempt([&] { write_pages(rendered.pages, *opts.pages); });
+    }
+#endif
+    if (status_page) {
+        std::string lines;
+        for (const std::string& line : printer.host().calls().executed_lines)
+            lines += line + "\n";
+        attempt([&] { status_page->write(lines.data(), lines.size()); });
+    }
+    attempt([&] {
+        if (output)
+            output->write(out.data(), out.size());
+        else
+            write_standard_output(out);
+    });
+#ifdef BCFILT_HOST_PAGES
+    if (verified) {
+        // Standard output may be carrying the filtered stream.
+        std::ostream& table = output ? std::cout : std::cerr;
+        table << bcfilt_sim::verify_report(*verified) << std::flush;
+    }
+#endif
+    if (failed) return 1;
+#ifdef BCFILT_HOST_PAGES
+    if (verified && !verified->every_symbol_decoded) return exit_undecoded;
+    if (verified && !verified->notes.empty()) return exit_refused;
+#endif
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        const options opts = parse(argc, argv);
-        const std::vector<uint8_t> job = read_job(opts.job);
-
-        bcfilt_sim::printer printer(opts.library, opts.host, /*private_copy=*/false);
-        for (const std::string& command : opts.controls) printer.control(command);
-        if (printer.host().calls().registered_export != "filt_exec_1")
-            std::cerr << "bcfilt-host: warning: the plug-in did not register its filter; "
-                         "the job passes unfiltered\n";
-
-        const std::vector<uint8_t> out = printer.run(job, opts.split);
-#ifdef BCFILT_HOST_PAGES
-        std::optional<bcfilt_sim::verify_result> verified;
-        if (opts.verify)
-            verified = verify(out, opts);
-        else if (opts.pages)
-            render_pages(out, opts);
-#endif
-
-        if (opts.status_page) {
-            std::string lines;
-            for (const std::string& line : printer.host().calls().executed_lines) lines += line + "\n";
-            write_file(*opts.status_page, lines.data(), lines.size());
-        }
-        if (opts.output) {
-            write_file(*opts.output, out.data(), out.size());
-        } else {
-            std::cout.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-            std::cout.flush();
-            if (!std::cout) throw std::runtime_error("cannot write to standard output");
-        }
-#ifdef BCFILT_HOST_PAGES
-        if (verified) {
-            // Standard output may be carrying the filtered stream.
-            std::ostream& table = opts.output ? std::cout : std::cerr;
-            table << bcfilt_sim::verify_report(*verified) << std::flush;
-            if (!verified->every_symbol_decoded) return 3;
-        }
-#endif
-        return 0;
+        return run(parse(argc, argv));
     } catch (const usage_error& e) {
         std::cerr << "bcfilt-host: " << e.what() << "\nTry 'bcfilt-host --help' for more information.\n";
         return 2;

@@ -49,11 +49,26 @@ std::vector<uint8_t> printer::filter(std::span<const uint8_t> buffer) {
     return {out, out + length};
 }
 
+job_range job_bytes_behind(const std::vector<filter_call>& calls, size_t filtered_offset) {
+    const auto call = std::upper_bound(calls.begin(), calls.end(), filtered_offset,
+                                       [](size_t offset, const filter_call& c) {
+                                           return offset < c.output_offset + c.output_length;
+                                       });
+    if (call == calls.end())
+        return calls.empty() ? job_range{}
+                             : job_range{calls.back().job_offset + calls.back().job_length, 0};
+    return {call->job_offset, call->job_length};
+}
+
 std::vector<uint8_t> printer::run(std::span<const uint8_t> job, const buffer_split& split) {
     std::vector<uint8_t> output;
+    last_run_.clear();
     size_t offset = 0;
-    for (const uint32_t length : split_lengths(job.size(), split)) {
+    std::vector<uint32_t> lengths = split_lengths(job.size(), split);
+    lengths.push_back(0);
+    for (const uint32_t length : lengths) {
         const auto piece = filter(job.subspan(offset, length));
+        last_run_.push_back({offset, length, output.size(), piece.size()});
         output.insert(output.end(), piece.begin(), piece.end());
         offset += length;
     }

@@ -21,6 +21,28 @@ struct buffer_split {
 // same seed gives the same lengths on every build.
 std::vector<uint32_t> split_lengths(size_t total, const buffer_split& split);
 
+// One filter call of a run: the job bytes handed in and the filtered bytes
+// handed back.
+struct filter_call {
+    size_t job_offset = 0;
+    size_t job_length = 0;
+    size_t output_offset = 0;
+    size_t output_length = 0;
+};
+
+// The job bytes behind a byte of the filtered stream: those of the filter
+// call that wrote it. The plug-in writes most bytes in the call that hands
+// them in, but what it held back (an unfinished command or escape sequence,
+// a symbol's data, bytes that may begin a find string) comes out with a
+// later call, whose job bytes then lie after the byte's origin. With buffers
+// of one byte the range is the single byte that made the plug-in write it.
+// The final, empty call gives an empty range at the job's end.
+struct job_range {
+    size_t offset = 0;
+    size_t length = 0;
+};
+job_range job_bytes_behind(const std::vector<filter_call>& calls, size_t filtered_offset);
+
 // A plug-in loaded into a simulated host: start-up through the control
 // commands, then filtering.
 class printer {
@@ -33,8 +55,12 @@ class printer {
 
     // One filter call through filt_exec_1; answers the output.
     std::vector<uint8_t> filter(std::span<const uint8_t> buffer);
-    // The whole job in buffers; answers the concatenated output.
+    // The whole job in buffers, then an empty buffer that ends the stream
+    // (the plug-in then passes on bytes it held for find-and-replace);
+    // answers the concatenated output.
     std::vector<uint8_t> run(std::span<const uint8_t> job, const buffer_split& split = {});
+    // The filter calls of the last run, in order.
+    const std::vector<filter_call>& last_run() const { return last_run_; }
 
     simulated_host& host() { return host_; }
     const plugin_exports& exports() const { return plugin_.exports(); }
@@ -42,6 +68,7 @@ class printer {
   private:
     simulated_host host_;
     plugin plugin_;
+    std::vector<filter_call> last_run_;
 };
 
 inline std::span<const uint8_t> bytes_of(const std::string& text) {

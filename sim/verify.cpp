@@ -295,6 +295,7 @@ verify_result verify_stream(std::span<const uint8_t> filtered_stream,
     result.drawn = std::move(rendered.drawn);
     result.notes = std::move(rendered.notes);
     result.warnings = std::move(rendered.warnings);
+    result.warning_offsets = std::move(rendered.warning_offsets);
     result.tally.resize(result.pages.size());
     for (const symbol_mark& mark : result.drawn) {
         // A symbol announced on a sheet that was never printed cannot be

@@ -78,6 +78,7 @@ struct verify_result {
     std::vector<unread_symbol> unread; // postal symbols that did not pass
     std::vector<note_record> notes;    // refused symbols' messages
     std::vector<std::string> warnings; // the renderer's
+    std::vector<size_t> warning_offsets; // render_result::warning_offsets
     // One per page; one more when a symbol was announced on a sheet that
     // was never printed.
     std::vector<page_tally> tally;

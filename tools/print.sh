@@ -3,7 +3,8 @@
 # what the printer receives and the pages it prints to out/<job>/, then
 # prints the symbols found on the pages (bcfilt-host --verify).
 # Usage: tools/print.sh [JOB] [bcfilt-host options...]   (default: the example invoice)
-# Exits as bcfilt-host does: 3 when fewer symbols scan than were drawn.
+# Exits as bcfilt-host does: 3 when fewer symbols scan than were drawn, 4
+# when a symbol was refused.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 job=${1:-$root/examples/invoice.pcl}

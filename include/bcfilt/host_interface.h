@@ -155,7 +155,11 @@ int main_start(void);
 
 /* The stream filter. `*buffer` and `*length` describe the input; on return
  * they describe the plug-in's output buffer, which the host must consume
- * before its next call into the plug-in. */
+ * before its next call into the plug-in. While find-and-replace pairs are
+ * active, bytes at the end of a buffer that may begin a find string are held
+ * until the next buffer; an empty buffer (length 0) ends the job and passes
+ * them on. The limit of BCF_MAX_INPUT_BUFFER applies to the stream as the
+ * pairs rewrote it. */
 void filt_exec(char** buffer, unsigned long* length);
 void filt_exec_1(char** buffer, unsigned long* length);
 

@@ -195,6 +195,7 @@ void host_interpreter::run(byte_reader& in) {
 host_interpreter::read_result host_interpreter::read_command(byte_reader& in,
                                                              host_command& command) {
     command.offset = in.pos;
+    state_.item_offset = in.pos;
     while (is_letter(in.peek())) {
         command.keyword += static_cast<char>(ascii_upper(in.peek()));
         in.skip(1);

@@ -118,6 +118,7 @@ bool pcl_interpreter::run(byte_reader& in, uint8_t introducer_middle) {
 // character 33..47, an optional group character 96..126, then value and
 // letter pairs; a lower-case letter continues, an upper-case one ends.
 void pcl_interpreter::escape(byte_reader& in) {
+    state_.item_offset = in.pos;
     in.skip(1);
     if (in.at_end()) return;
     const uint8_t first = in.peek();

@@ -32,7 +32,13 @@ struct printer_state {
         cursor = cursor_stack.back();
         cursor_stack.pop_back();
     }
-    void warn(std::string message) { result.warnings.push_back(std::move(message)); }
+    // Where the escape sequence or host command being read begins.
+    size_t item_offset = 0;
+
+    void warn(std::string message) {
+        result.warnings.push_back(std::move(message));
+        result.warning_offsets.push_back(item_offset);
+    }
 };
 
 } // namespace bcfilt_sim::render_detail

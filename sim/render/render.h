@@ -46,6 +46,9 @@ struct render_result {
     std::vector<note_record> notes;
     std::vector<symbol_mark> drawn;    // in stream order
     std::vector<std::string> warnings; // unknown host commands, unsupported settings
+    // For each warning, the stream offset of the escape sequence or host
+    // command it is about.
+    std::vector<size_t> warning_offsets;
 };
 
 // Throws std::invalid_argument for a dpi out of range and std::runtime_error

@@ -413,17 +413,23 @@ ZXing::Result read_view(const gray_view& v, box view, const ZXing::DecodeHints& 
 }
 
 // An EAN/UPC symbol read on a line above its add-on's bars (which start lower, under the
-// add-on's digits): read it again from a view of its bars and where an add-on would be.
-void look_for_add_on(const gray_view& v, const scan_options& options, found_symbol& s) {
+// add-on's digits): read it again from a view of its bars and where an add-on would be. The
+// view is taken from the page: an add-on much shorter than the main bars, beyond a gap wider
+// than the ink's growth, is a region of its own.
+void look_for_add_on(const page_image& page, const scan_options& options, found_symbol& s) {
     const int modules = s.format == "EAN-8" ? 67 : s.format == "UPC-E" ? 51 : 95;
     const double module = double(s.right - s.left) / modules;
     if (s.orientation != 0 || module <= 0) return;
-    const box view{s.left - int(10 * module), s.top, s.right + int(65 * module), s.bottom};
+    const box view =
+        intersected(box{s.left - int(10 * module), s.top, s.right + int(65 * module), s.bottom},
+                    box{0, 0, page.width, page.height});
+    if (view.empty()) return;
+    const gray_view around = copy_area(page, view);
     auto hints =
         hints_for(options, ZXing::BarcodeFormats(ZXing::BarcodeFormatFromString(s.format)));
     hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Require);
-    const auto r = read_view(v, view, hints);
-    if (r.isValid()) s = to_found(r, v, intersected(view, v.area), options);
+    const auto r = read_view(around, view, hints);
+    if (r.isValid()) s = to_found(r, around, view, options);
 }
 
 // Reads the symbols in one region, one at a time, painting each white once found. `alone`:
@@ -448,7 +454,7 @@ void scan_region(const page_image& page, box region, const scan_options& options
         const auto r = read_view(v, area, hints);
         if (!r.isValid()) break;
         auto s = to_found(r, v, area, options);
-        if (is_ean_upc(r.format()) && s.add_on.empty()) look_for_add_on(v, options, s);
+        if (is_ean_upc(r.format()) && s.add_on.empty()) look_for_add_on(page, options, s);
         // A symbol read again although painted out: stop rather than loop.
         if (std::any_of(here.begin(), here.end(), [&](const found_symbol& h) {
                 return same_symbol(h, s) && h.text == s.text;

@@ -117,8 +117,9 @@ run_result run_host(const std::string& job, const std::string& options) {
 }
 
 TEST(bcfilt_host, verify_prints_the_table_and_exits_by_the_count) {
+    // Every drawn symbol decodes, but one was refused: status 4.
     const run_result good = run_host(mixed_job, "--verify --dpi 150 --full-ascii -o /dev/null");
-    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.status, 4) << good.err;
     EXPECT_NE(good.out.find("\"ABC-123\""), std::string::npos) << good.out;
     EXPECT_NE(good.out.find("\"bcfilt\"  plain \"+B+C+F+I+L+T\""), std::string::npos) << good.out;
     EXPECT_NE(good.out.find("note (refused)     1.000   2.861  \"Wrong char:  42\""),
@@ -133,6 +134,32 @@ TEST(bcfilt_host, verify_prints_the_table_and_exits_by_the_count) {
     EXPECT_NE(bad.out.find("SYM "), std::string::npos);
     EXPECT_EQ(bad.out.find("decoded"), std::string::npos);
     EXPECT_NE(bad.err.find("1 symbol drawn, 0 decoded"), std::string::npos) << bad.err;
+
+    // Nothing refused, all decoded: 0. A symbol that does not decode beside
+    // a refused one: 3.
+    const std::string plain = esc + "*p300x300Y" + esc + "(s24672TABC-123\r\n";
+    EXPECT_EQ(run_host(plain, "--verify --dpi 150 -o /dev/null").status, 0);
+    const std::string refused = esc + "*p300x900Y" + esc + "(s24672T*A*\r\n";
+    EXPECT_EQ(run_host(unreadable + refused, "--verify --dpi 100 -o /dev/null").status, 3);
+}
+
+// The host's EAN/UPC add-ons may be shorter than the main bars ("ha" of
+// BARC); one beyond UPC-A's gap of 9 modules stands apart from the main
+// symbol's ink, and is still read with it.
+TEST(verify, an_add_on_shorter_than_its_main_bars_is_read_with_them) {
+    for (const char* add_on_height : {"300", "60"}) {
+        const std::string job = esc +
+                                "E^/^UNIT D;MAP 600,1200;BARC 2, Y, \"1111111111161234\", 300, " +
+                                add_on_height + ", 6, 12, 18, 24, 6, 12, 18, 24;EXIT;";
+        for (const int dpi : {600, 200}) {
+            bcfilt_sim::verify_options options;
+            options.dpi = dpi;
+            const auto v = bcfilt_sim::verify_stream(bcfilt_sim::bytes_of(job), options);
+            ASSERT_EQ(v.found.size(), 1u) << add_on_height << " at " << dpi;
+            EXPECT_EQ(v.found[0].format, "UPC-A");
+            EXPECT_EQ(v.found[0].text, "111111111117 61234") << add_on_height << " at " << dpi;
+        }
+    }
 }
 
 } // namespace

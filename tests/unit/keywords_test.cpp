@@ -128,20 +128,49 @@ TEST_F(keywords_test, raster_data_after_grrd_is_copied_to_its_end_text) {
     EXPECT_EQ(pump.parser_state, stream_watch);
 }
 
-TEST_F(keywords_test, control_command_in_the_data_runs_from_the_rest_of_the_buffer) {
-    EXPECT_EQ(feed("^/^QMFT;F,3,'a;b';EXIT;"), "^/^QMFT;F,3,'a;b';EXIT;");
+TEST_F(keywords_test, control_command_in_the_data_leaves_the_stream_with_its_letters) {
+    EXPECT_EQ(feed("^/^QMFT;F,3,'a;b';EXIT;"), "^/^EXIT;");
     ASSERT_EQ(active_pair_count, 1u);
     const auto found = find_string(3);
     EXPECT_EQ(std::string(found.begin(), found.end()), "a;b");
-    // Never from a macro definition; never registering.
-    EXPECT_EQ(feed("^/^MCRO 1;QMFT;F,4,'x';ENDM;QMFT ;2;EXIT;"),
-              "^/^MCRO 1;F,4,'x';ENDM;QMFT ;2;EXIT;");
+    // Never from a macro definition (there only "QMFT;" is swallowed); never
+    // registering.
+    EXPECT_EQ(feed("^/^MCRO 1;QMFT;F,4,'x';ENDM;QMFT ;2;EXIT;"), "^/^MCRO 1;F,4,'x';ENDM;EXIT;");
     EXPECT_EQ(active_pair_count, 1u);
     EXPECT_EQ(host->calls().per_slot[BCF_SLOT_REGISTER_FILTER], 0);
-    // A definition cut by the end of the buffer is not taken.
-    feed("^/^QMFT;F,5,'ab");
-    feed("c';EXIT;");
-    EXPECT_EQ(active_pair_count, 1u);
+    // The rest of the command after the letter's own parameters, up to ';',
+    // goes too; white space and a second command follow as usual.
+    EXPECT_EQ(feed("^/^qmft ; D trailing words;SHNR;EXIT;"), "^/^SHNR;EXIT;");
+    EXPECT_TRUE(status_count_flag);
+    EXPECT_EQ(feed("^/^QMFT;;MZP;QMFT;X;EXIT;x"), "^/^MZP;EXIT;x");
+}
+
+TEST_F(keywords_test, control_command_in_the_data_does_not_depend_on_the_split) {
+    const std::string job = "a^/^QMFT; F , 5 , 'ab;c' ;QMFT;R,5,<41 42>;MZP;QMFT;S,N;EXIT;b";
+    for (const size_t size : {job.size(), size_t{1}, size_t{2}, size_t{7}}) {
+        restart();
+        EXPECT_EQ(feed_split(job, size), "a^/^MZP;EXIT;b") << size;
+        EXPECT_EQ(std::string(find_string(5).begin(), find_string(5).end()), "ab;c") << size;
+        EXPECT_EQ(replacement_string(5).size(), 2u) << size;
+        EXPECT_FALSE(capture.print_while_capturing) << size;
+    }
+}
+
+TEST_F(keywords_test, control_command_in_the_data_is_read_up_to_its_limit) {
+    // The letters of one command may take control_carry_size bytes (blanks
+    // included); a longer command is dropped unperformed up to its ';'.
+    const auto command = [](size_t blanks) {
+        return "^/^QMFT;F,1," + std::string(blanks, ' ') + "'x';SHNR;EXIT;";
+    };
+    const size_t fits = control_carry_size - std::string("F,1,'x'").size();
+    for (const size_t size : {size_t{100000}, size_t{1}, size_t{999}}) {
+        restart();
+        EXPECT_EQ(feed_split(command(fits), size), "^/^SHNR;EXIT;") << size;
+        EXPECT_EQ(active_pair_count, 1u) << size;
+        restart();
+        EXPECT_EQ(feed_split(command(fits + 1), size), "^/^SHNR;EXIT;") << size;
+        EXPECT_EQ(active_pair_count, 0u) << size;
+    }
 }
 
 TEST_F(keywords_test, updt_payloads_are_unscrambled_into_the_stream) {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# bcfilt-host as a command-line tool: option forms, standard output, the
+# checks made before the job runs, warnings, and the verify table when a
+# file cannot be written late.
+# Usage: bcfilt_host_test.sh BCFILT_HOST
+set -u
+host=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+esc=$'\x1b'
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME ARGS...: runs bcfilt-host, keeps its status, output and errors.
+run() {
+  local name=$1
+  shift
+  "$host" "$@" > "$work/$name.out" 2> "$work/$name.err"
+  echo $? > "$work/$name.status"
+}
+status() { cat "$work/$1.status"; }
+expect_status() { [ "$(status "$1")" = "$2" ] || fail "$1: exit status $(status "$1"), not $2: $(cat "$work/$1.err")"; }
+expect_err() { grep -qF -- "$2" "$work/$1.err" || fail "$1: no '$2' on standard error: $(cat "$work/$1.err")"; }
+expect_no_err() { ! grep -qF -- "$2" "$work/$1.err" || fail "$1: '$2' on standard error"; }
+expect_out() { grep -qF -- "$2" "$work/$1.out" || fail "$1: no '$2' on standard output: $(head -c 300 "$work/$1.out")"; }
+# One line on standard error, and nothing written.
+expect_one_line() { [ "$(wc -l < "$work/$1.err")" = 1 ] || fail "$1: not one line: $(cat "$work/$1.err")"; }
+
+printf '%s' "${esc}E${esc}*p300x300Y${esc}(s24672TABC-123"$'\r\n'"${esc}(s0p12h10v0s0b4099Tplain text"$'\r\n' > "$work/job.pcl"
+
+# Option forms: --name=value, '--', '-o -'.
+run spaced --buffer-size 7 -o "$work/spaced.pcl" "$work/job.pcl"
+run equals --buffer-size=7 --output="$work/equals.pcl" "$work/job.pcl"
+expect_status spaced 0
+expect_status equals 0
+cmp -s "$work/spaced.pcl" "$work/equals.pcl" || fail "--name=value differs from --name value"
+run dash -o - "$work/job.pcl"
+cmp -s "$work/dash.out" "$work/spaced.pcl" || fail "-o - is not standard output"
+cp "$work/job.pcl" "$work/-job.pcl"
+(cd "$work" && "$host" -o after.pcl -- -job.pcl) || fail "-- does not end the options"
+cmp -s "$work/after.pcl" "$work/spaced.pcl" || fail "the job after -- was not filtered"
+run flag_value --verify=yes "$work/job.pcl"
+if "$host" --help | grep -q -- '--verify'; then
+  expect_status flag_value 2
+  expect_err flag_value "--verify takes no value"
+fi
+"$host" --help | grep -qF -- "--control TEXT" || fail "--help lacks --control"
+
+# Checked before the job runs: one line, exit 1, nothing written.
+mkdir "$work/dir"
+touch "$work/file"
+run job_dir -o "$work/never.pcl" "$work/dir"
+expect_status job_dir 1
+expect_err job_dir "cannot read job $work/dir: it is a directory"
+expect_one_line job_dir
+[ ! -e "$work/never.pcl" ] || fail "job_dir: the output was written"
+run job_missing "$work/missing.pcl"
+expect_status job_missing 1
+expect_err job_missing "cannot read job $work/missing.pcl: No such file or directory"
+expect_one_line job_missing
+run out_dir -o "$work/dir" "$work/job.pcl"
+expect_status out_dir 1
+expect_err out_dir "cannot write the filtered stream to $work/dir: it is a directory"
+expect_one_line out_dir
+run out_below_file -o "$work/file/out.pcl" "$work/job.pcl"
+expect_status out_below_file 1
+expect_err out_below_file "cannot write the filtered stream to $work/file/out.pcl: Not a directory"
+expect_one_line out_below_file
+run status_dir --status-page "$work/dir" "$work/job.pcl"
+expect_status status_dir 1
+expect_one_line status_dir
+
+# Written late: the failure is reported, exit 1.
+run out_full -o /dev/full "$work/job.pcl"
+expect_status out_full 1
+expect_err out_full "cannot write the filtered stream to /dev/full: No space left on device"
+
+# Control commands: an unknown letter warns; the filter not registered
+# warns, and then (only then) the job passes unfiltered.
+run known --control '2;' --control ' e;' --control 'F,1,"x";' -o "$work/known.pcl" "$work/job.pcl"
+expect_status known 0
+expect_no_err known "warning"
+run unknown --control '2;' --control 'X;' -o "$work/unknown.pcl" "$work/job.pcl"
+expect_err unknown "warning: --control 'X;': 'X' is not a control letter"
+expect_no_err unknown "passes unfiltered"
+cmp -s "$work/unknown.pcl" "$work/spaced.pcl" || fail "unknown: the job was not filtered"
+run unregistered --control 'E;' -o "$work/unregistered.pcl" "$work/job.pcl"
+expect_status unregistered 0
+expect_err unregistered "the plug-in did not register its filter"
+cmp -s "$work/unregistered.pcl" "$work/job.pcl" || fail "unregistered: the job did not pass unfiltered"
+run registered -o "$work/registered.pcl" "$work/job.pcl"
+expect_no_err registered "unfiltered"
+
+if "$host" --help | grep -q -- '--pages'; then
+  run pages_file --pages "$work/file" "$work/job.pcl"
+  expect_status pages_file 1
+  expect_err pages_file "cannot write pages to $work/file"
+  expect_one_line pages_file
+  run pages_below_file --pages "$work/file/pages" -o "$work/pages.pcl" "$work/job.pcl"
+  expect_status pages_below_file 1
+  expect_one_line pages_below_file
+
+  # The verify table is printed although the stream or the pages fail.
+  run table_full --verify --dpi 150 -o /dev/full "$work/job.pcl"
+  expect_status table_full 1
+  expect_out table_full '"ABC-123"'
+  expect_out table_full "1 symbol drawn, 1 decoded"
+  mkdir -p "$work/pages/page-001.png/in-the-way"
+  run table_pages --verify --dpi 150 --pages "$work/pages" -o "$work/out.pcl" "$work/job.pcl"
+  expect_status table_pages 1
+  expect_err table_pages "cannot write pages to $work/pages"
+  expect_out table_pages "1 symbol drawn, 1 decoded"
+
+  # A renderer warning names the filtered stream's offset and the job's. The
+  # symbol before the unknown command makes the two differ.
+  printf '%s' "${esc}(s24672TAB"$'\r'"^/^FROB;EXIT;" > "$work/warn.pcl"
+  frob=$(grep -bo FROB "$work/warn.pcl" | cut -d: -f1)
+  run warn_bytes --pages "$work/warn-pages" --dpi 72 --buffer-size 1 -o "$work/warn.out" "$work/warn.pcl"
+  expect_status warn_bytes 0
+  filtered=$(grep -bo FROB "$work/warn.out" | cut -d: -f1)
+  expect_err warn_bytes "host command 'FROB' at byte $filtered is not known; skipped (filtered stream byte $filtered, job byte"
+  job_byte=$(sed -n 's/.*FROB.*job byte \([0-9]*\)).*/\1/p' "$work/warn_bytes.err")
+  # The plug-in writes a keyword it does not know when its second letter
+  # shows that it is none.
+  [ "$job_byte" = $((frob + 1)) ] || fail "warn_bytes: job byte '$job_byte', FROB at $frob"
+  run warn_buffer --pages "$work/warn-pages" --dpi 72 --buffer-size 4 -o "$work/warn.out" "$work/warn.pcl"
+  first=$(( (frob + 1) / 4 * 4 ))
+  expect_err warn_buffer "job bytes $first to $((first + 3)))"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "bcfilt_host_test: $failures failures"
+  exit 1
+fi
+echo "bcfilt_host_test: all passed"
