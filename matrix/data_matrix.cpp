@@ -240,7 +240,10 @@ struct placement_walk {
             column += columns;
             row += 4 - ((columns + 4) % 8);
         }
-        mapping[static_cast<uint32_t>(row * columns + column)] = value;
+        // The walk stays inside the mapping for every size; the bound check
+        // keeps that true for the compiler too.
+        const auto index = static_cast<uint32_t>(row * columns + column);
+        if (index < mapping.size()) mapping[index] = value;
     }
 
     // The bits of the next codeword, most significant first (bit 1 of the
