@@ -20,11 +20,13 @@ target_compile_options(bcfilt_core PRIVATE ${BCFILT_WARNINGS}
   # Nothing unwinds through the library: no unwind tables.
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -ffunction-sections -fdata-sections)
-# The controllers' code space is small: there, everything but the per-byte
-# path of the filter (the pump, the output writers, the stream tracker and
-# the keyword recognizer) is built for size.
+# The controllers' code space is small: there, everything but the bulk
+# paths of the filter (the pump's copies and the output writers) is built for
+# size, and addresses go through the small GOT (-fpic: one instruction per
+# access and no per-file address tables, some 5 KB less on PowerPC).
 if(CMAKE_CROSSCOMPILING)
-  set(BCFILT_HOT_SOURCES host/pump.cpp host/output.cpp parser/stream.cpp parser/keywords.cpp)
+  target_compile_options(bcfilt_core PRIVATE -fpic)
+  set(BCFILT_HOT_SOURCES host/pump.cpp host/output.cpp)
   foreach(source ${BCFILT_SOURCES})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     if(NOT relative IN_LIST BCFILT_HOT_SOURCES)

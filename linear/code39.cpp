@@ -1,6 +1,7 @@
 #include "linear/code39.h"
 
 #include "host/arena.h"
+#include "host/wide_division.h"
 #include "host/output.h"
 #include "request/resolved.h"
 #include "linear/drawing.h"
@@ -169,7 +170,8 @@ int32_t raw_v() { return std::max(job.params[param_v].values[0], 0); }
 
 void write_horizontal_gap(uint32_t spaces) {
     if (spaces == 0) return;
-    const uint64_t decipoints = uint64_t{spaces} * static_cast<uint32_t>(raw_v()) * 52910 / 8782 + 1;
+    const uint64_t decipoints =
+        quotient_wide(uint64_t{spaces} * static_cast<uint32_t>(raw_v()) * 52910, 8782) + 1;
     write_text("\x1b&a+");
     write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(decipoints, 0xFFFFFFFFu)), 0);
     write_byte('H');

@@ -3,6 +3,7 @@
 #include "host/arena.h"
 #include "host/number_format.h"
 #include "host/output.h"
+#include "host/wide_division.h"
 #include "linear/human_text.h"
 #include "linear/linear_texts.h"
 #include "request/job.h"
@@ -22,13 +23,10 @@ uint64_t power_of_ten(uint32_t places) { return powers_of_ten[std::min<uint32_t>
 
 // A length written as a PCL number, with a leading '+' when `plus`.
 void write_length(exact_length length, bool plus) {
-    while (length.places > 0 && length.value % 10 == 0) {
-        length.value /= 10;
-        --length.places;
-    }
+    drop_trailing_zeros(length.value, length.places);
     // Beyond 32 bits only the finest places are dropped.
     while (length.value > 0xFFFFFFFFu && length.places > 0) {
-        length.value = (length.value + 5) / 10;
+        length.value = quotient_wide(length.value + 5, 10);
         --length.places;
     }
     if (plus) write_byte('+');
@@ -48,8 +46,8 @@ void exact_length::add(width_value width) {
 }
 
 int32_t exact_length::whole() const {
-    const uint64_t divisor = power_of_ten(places);
-    const uint64_t rounded = (value + divisor / 2) / divisor;
+    const auto divisor = static_cast<uint32_t>(power_of_ten(places));
+    const uint64_t rounded = quotient_wide(value + divisor / 2, divisor);
     return static_cast<int32_t>(std::min<uint64_t>(rounded, 0x7FFFFFFF));
 }
 

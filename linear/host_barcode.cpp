@@ -5,6 +5,7 @@
 
 #include "host/number_format.h"
 #include "host/output.h"
+#include "host/wide_division.h"
 
 #include "request/resolved.h"
 #include "linear/linear_texts.h"
@@ -47,7 +48,7 @@ void write_widths(const std::array<width_value, 4>& widths) {
 // 20 dots short. Offsets below 24 decipoints give a move to the left, written
 // with its sign.
 int32_t escape_horizontal_dots() {
-    const int64_t dots = int64_t{600} * job.escape_offset_x / 720 - 20;
+    const auto dots = static_cast<int64_t>(quotient_wide(uint64_t{600} * job.escape_offset_x, 720)) - 20;
     return static_cast<int32_t>(std::min<int64_t>(dots, 0x7FFFFFFF));
 }
 
@@ -59,18 +60,12 @@ uint64_t scaled_width(width_value width, uint32_t places) {
 // A horizontal move right by `width` (1/600 inch) in decipoints, which do
 // not depend on the PCL unit: 1.2 decipoints a dot.
 void write_cursor_advance(exact_length width) {
-    while (width.places > 0 && width.value % 10 == 0) {
-        width.value /= 10;
-        --width.places;
-    }
+    drop_trailing_zeros(width.value, width.places);
     uint64_t decipoints = width.value * 12;
     uint32_t places = width.places + 1;
-    while (places > 0 && decipoints % 10 == 0) {
-        decipoints /= 10;
-        --places;
-    }
+    drop_trailing_zeros(decipoints, places);
     while (decipoints > 0xFFFFFFFFu && places > 0) {
-        decipoints = (decipoints + 5) / 10;
+        decipoints = quotient_wide(decipoints + 5, 10);
         --places;
     }
     if (decipoints > 0xFFFFFFFFu) return;
@@ -129,8 +124,9 @@ uint32_t module_value() {
         if (scaled_width(bars[k], places) != (k + 1) * module ||
             scaled_width(spaces[k], places) != (k + 1) * module)
             return 0;
-    if (module % powers_of_ten[places] != 0) return 0; // the host's modules are whole dots
-    const uint64_t dots = module / powers_of_ten[places];
+    const wide_quotient dots_left = divide_wide(module, powers_of_ten[places]);
+    if (dots_left.remainder != 0) return 0; // the host's modules are whole dots
+    const uint64_t dots = dots_left.quotient;
     return dots > 40000000 ? 0 : static_cast<uint32_t>(100 * dots + 20);
 }
 

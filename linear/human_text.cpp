@@ -1,6 +1,7 @@
 #include "linear/human_text.h"
 
 #include "host/output.h"
+#include "host/wide_division.h"
 #include "request/resolved.h"
 #include "linear/drawing.h"
 #include "linear/linear_texts.h"
@@ -81,27 +82,28 @@ bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout) {
     const bool compat_32772 = job.requested_typeface == type_id::code39_gapped;
 
     const int64_t share = position == 3 ? 65 : compat_32772 ? 50 : 30;
-    const int64_t target = width * share / 100;
-    int64_t size = target * 24576 / layout.advance;
+    const int64_t target = quotient_signed_wide(width * share, 100);
+    int64_t size = quotient_signed_wide(target * 24576, layout.advance);
     if (position == 2 || position == 3) {
-        int64_t limit = int64_t{144000} * height / 72000;
+        int64_t limit = quotient_signed_wide(int64_t{144000} * height, 72000);
         if (position == 3) limit *= 2;
         if (size > limit)
             size = limit;
         else
             limit = size;
-        layout.box_height = static_cast<int32_t>(720 * limit / 7200);
+        layout.box_height = static_cast<int32_t>(quotient_signed_wide(720 * limit, 7200));
     }
-    size = size * 120 / 100;
+    size = quotient_signed_wide(size * 120, 100);
     if (int64_t{12} * height < size) size = int64_t{12} * height;
     size = std::clamp<int64_t>(size, 500, 3000);
     layout.size = static_cast<int32_t>(size);
-    layout.text_width = static_cast<int32_t>(size * layout.advance / 24576);
+    layout.text_width = static_cast<int32_t>(quotient_signed_wide(size * layout.advance, 24576));
 
     if (resolved.fixed_pitch) {
         const int64_t factor = resolved.text_font == 1 ? 144 : 120;
-        const int64_t pitch = 10000 * factor / size;
-        layout.print_width = static_cast<int32_t>(60000 * static_cast<int64_t>(text.size()) / pitch);
+        const int64_t pitch = quotient_signed_wide(10000 * factor, size);
+        layout.print_width = static_cast<int32_t>(
+            quotient_signed_wide(60000 * static_cast<int64_t>(text.size()), pitch));
         layout.size_value = resolved.text_font == 5 ? layout.size : static_cast<int32_t>(pitch);
     } else {
         layout.print_width = layout.text_width;

@@ -1,6 +1,7 @@
 #include "linear/two_of_five.h"
 
 #include "host/arena.h"
+#include "host/wide_division.h"
 #include "host/number_format.h"
 #include "request/resolved.h"
 #include "linear/drawing.h"
@@ -168,7 +169,7 @@ void set_widths_from_height() {
     const job_parameter& v = job.params[param_v];
     const uint64_t scale = powers_of_ten[std::min<uint32_t>(v.places[0], 9)];
     const uint64_t height = static_cast<uint32_t>(std::max(v.values[0], 0));
-    const uint64_t k = std::max<uint64_t>((40 * height + 50 * scale) / (100 * scale), 1);
+    const uint64_t k = std::max<uint64_t>(quotient_wide(40 * height + 50 * scale, 100 * scale), 1);
     const auto narrow = static_cast<uint32_t>(std::min<uint64_t>(k + 1, 0xFFFFFFFFu));
     const auto wide = static_cast<uint32_t>(std::min<uint64_t>(3 * k + 1, 0xFFFFFFFFu));
     for (auto* table : {&resolved.bar_widths, &resolved.space_widths})

@@ -4,9 +4,45 @@
 
 namespace bcfilt {
 
-constexpr std::array<uint16_t, pdf_generator_store_size> pdf_generators = pdf_build_generators();
-// (x - 3)(x - 9) = x^2 - 12x + 27
-static_assert(pdf_generators[0] == 27 && pdf_generators[1] == pdf_field_modulus - 12);
+namespace {
+
+// Levels 0..8 one after another: 2 + 4 + ... + 512 coefficients.
+struct generator_store {
+    std::array<uint16_t, pdf_generator_store_size> coefficients;
+    bool built;
+};
+generator_store generators;
+
+// One polynomial is multiplied up to degree 512 in the last level's place
+// (its leading 1 implied) and copied out below it at every power of two.
+void build_generators(std::span<uint16_t, pdf_generator_store_size> store) {
+    const auto poly = store.subspan(pdf_generator_offset(pdf_max_level), pdf_max_check_words);
+    uint32_t power = 3; // 3^degree
+    poly[0] = static_cast<uint16_t>(pdf_field_modulus - power); // x - 3
+    for (uint32_t degree = 1; degree < pdf_max_check_words; ++degree) {
+        if (degree >= 2 && (degree & (degree - 1)) == 0)
+            std::copy_n(poly.begin(), degree, store.begin() + (degree - 2));
+        // Times (x - 3^(degree+1)): each coefficient takes the one below it
+        // plus the root's negation times itself; the implied 1 counts at the top.
+        power = power * 3 % pdf_field_modulus;
+        const uint32_t minus_root = pdf_field_modulus - power;
+        poly[degree] = static_cast<uint16_t>((poly[degree - 1] + minus_root) % pdf_field_modulus);
+        for (uint32_t j = degree - 1; j >= 1; --j)
+            poly[j] = static_cast<uint16_t>((poly[j - 1] + minus_root * poly[j]) % pdf_field_modulus);
+        poly[0] = static_cast<uint16_t>(minus_root * poly[0] % pdf_field_modulus);
+    }
+}
+
+} // namespace
+
+std::span<const uint16_t> pdf_generator(uint32_t level) {
+    if (!generators.built) {
+        build_generators(generators.coefficients);
+        generators.built = true;
+    }
+    return std::span<const uint16_t>(generators.coefficients)
+        .subspan(pdf_generator_offset(level), pdf_check_word_count(level));
+}
 
 error_code pdf_ec_compute(std::span<const uint16_t> codewords, uint32_t level,
                           std::span<uint32_t> check) {

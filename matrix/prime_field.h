@@ -26,42 +26,10 @@ constexpr uint32_t pdf_generator_offset(uint32_t level) {
 }
 
 // The k = 2^(level+1) low-order coefficients g_0 .. g_(k-1) of
-// g(x) = (x - 3)(x - 3^2) ... (x - 3^k) mod 929 for every level (the leading 1 is
-// not stored). One polynomial is multiplied up to degree 512 and copied out at
-// every power of two, so the whole store costs the compiler ~131,000 steps.
-constexpr std::array<uint16_t, pdf_generator_store_size> pdf_build_generators() {
-    std::array<uint16_t, pdf_generator_store_size> store{};
-    // A plain array: each std::array access would count as a call against
-    // the compiler's constant-evaluation step limit.
-    uint32_t poly[pdf_max_check_words + 1] = {};
-    constexpr uint32_t minus_one = pdf_field_modulus - 1; // -1 mod 929
-    uint32_t power = 3;                                   // 3^i
-    poly[0] = pdf_field_modulus - power;                  // x - 3
-    poly[1] = 1;
-    uint32_t next_store = 0;
-    for (uint32_t i = 2; i <= pdf_max_check_words; ++i) {
-        power = power * 3 % pdf_field_modulus;
-        const uint32_t minus_root = minus_one * power % pdf_field_modulus;
-        poly[i] = 1;
-        for (uint32_t j = i - 1; j >= 1; --j)
-            poly[j] = (poly[j - 1] + minus_root * poly[j]) % pdf_field_modulus;
-        poly[0] = minus_root * poly[0] % pdf_field_modulus;
-        if ((i & (i - 1)) == 0)
-            for (uint32_t j = 0; j < i; ++j)
-                store[next_store++] = static_cast<uint16_t>(poly[j]);
-    }
-    return store;
-}
-
-// The store, evaluated once (in prime_field.cpp) rather than in every file
-// that includes this header.
-extern const std::array<uint16_t, pdf_generator_store_size> pdf_generators;
-
-// The stored coefficients of one level (level <= 8).
-inline std::span<const uint16_t> pdf_generator(uint32_t level) {
-    return std::span<const uint16_t>(pdf_generators)
-        .subspan(pdf_generator_offset(level), pdf_check_word_count(level));
-}
+// g(x) = (x - 3)(x - 3^2) ... (x - 3^k) mod 929 for level `level` <= 8 (the
+// leading 1 is not stored). All nine are built together on first use (start-up
+// asks for them) rather than carried in the library's text.
+std::span<const uint16_t> pdf_generator(uint32_t level);
 
 // The 2^(level+1) check words c[0..k-1] of `codewords` (the length descriptor,
 // data and pads; values above 928 are taken modulo 929) written to `check`,

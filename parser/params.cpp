@@ -4,6 +4,7 @@
 
 #include "host/arena.h"
 #include "host/number_format.h"
+#include "host/wide_division.h"
 #include "parser/keywords.h"
 
 #include <algorithm>
@@ -240,7 +241,8 @@ uint32_t length_to_dots(uint32_t value, uint32_t fraction_digits, uint32_t unit)
     case 3: v *= 25; p *= 3; break;
     default: break; // dots: already 1/600 inch
     }
-    const uint64_t result = v / p + (v % p >= (p + 1) / 2 ? 1 : 0);
+    const wide_quotient q = divide_wide(v, p);
+    const uint64_t result = q.quotient + (q.remainder >= (p + 1) / 2 ? 1 : 0);
     return static_cast<uint32_t>(std::min<uint64_t>(result, 0xFFFFFFFFu));
 }
 

@@ -53,12 +53,12 @@ constexpr uint32_t reversed_13(uint32_t value) {
     return reversed;
 }
 
-// The n-of-13 character tables: each value followed by its reversal from the
-// front, the palindromes from the back (USPS-B-3200's construction).
-template <size_t count> constexpr std::array<uint16_t, count> n_of_13(int set_bits) {
-    std::array<uint16_t, count> table{};
+// The n-of-13 characters (`set_bits` of 13 bars) in `table`: each value
+// followed by its reversal from the front, the palindromes from the back
+// (USPS-B-3200's construction).
+constexpr void fill_n_of_13(std::span<uint16_t> table, int set_bits) {
     size_t front = 0;
-    size_t back = count;
+    size_t back = table.size();
     for (uint32_t value = 0; value < character_values; ++value) {
         if (std::popcount(value) != set_bits) continue;
         const uint32_t reversed = reversed_13(value);
@@ -70,13 +70,37 @@ template <size_t count> constexpr std::array<uint16_t, count> n_of_13(int set_bi
             table[front++] = static_cast<uint16_t>(reversed);
         }
     }
-    return table;
 }
-constexpr auto five_of_13 = n_of_13<five_of_13_count>(5);
-constexpr auto two_of_13 = n_of_13<two_of_13_count>(2);
-static_assert(five_of_13[0] == 0x001F && five_of_13[1] == 0x1F00);
-static_assert(five_of_13[five_of_13_count - 1] == 0x01F0); // the first palindrome, stored last
-static_assert(two_of_13[0] == 0x0003 && two_of_13[two_of_13_count - 1] == 0x00A0);
+
+// Codeword values 0..1286 are the 5-of-13 characters, 1287..1364 the 2-of-13.
+constexpr uint32_t character_count = five_of_13_count + two_of_13_count;
+using character_table = std::array<uint16_t, character_count>;
+constexpr void fill_characters(character_table& table) {
+    fill_n_of_13(std::span(table).first(five_of_13_count), 5);
+    fill_n_of_13(std::span(table).subspan(five_of_13_count), 2);
+}
+static_assert([] {
+    character_table t{};
+    fill_characters(t);
+    return t[0] == 0x001F && t[1] == 0x1F00 &&
+           t[five_of_13_count - 1] == 0x01F0 && // the first palindrome, stored last
+           t[five_of_13_count] == 0x0003 && t[character_count - 1] == 0x00A0;
+}());
+
+// Built on first use rather than carried in the library's text (2.7 KB).
+struct character_store {
+    character_table values;
+    bool built;
+};
+character_store built_characters;
+
+const character_table& character_values_table() {
+    if (!built_characters.built) {
+        fill_characters(built_characters.values);
+        built_characters.built = true;
+    }
+    return built_characters.values;
+}
 
 // The standard's bar-to-character table: per bar, the character (A..J) and
 // bit (0..12) of its descender and of its ascender.
@@ -244,9 +268,9 @@ postal_status imail_compute(std::span<const uint8_t> digits, imail_values& value
         static_cast<uint16_t>(codewords[imail_codeword_count - 1] * 2);
     if (values.frame_check & frame_check_top_bit) codewords[0] += first_codeword_offset;
 
+    const character_table& table = character_values_table();
     for (size_t i = 0; i < imail_codeword_count; ++i) {
-        const uint16_t c = codewords[i];
-        uint16_t character = c < five_of_13_count ? five_of_13[c] : two_of_13[c - five_of_13_count];
+        uint16_t character = table[codewords[i]];
         if (values.frame_check & (1u << i)) character ^= character_mask;
         values.characters[i] = character;
     }

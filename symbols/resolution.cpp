@@ -3,6 +3,7 @@
 #include "symbols/dispatch.h"
 
 #include "host/number_format.h"
+#include "host/wide_division.h"
 #include "host/output.h"
 #include "host/pump.h"
 #include "request/identifiers.h"
@@ -142,8 +143,9 @@ error_code resolve_widths(parameter p, std::array<width_value, 4>& table, error_
     if (job.requested_typeface == type_id::code39_tall) {
         for (width_value& w : table) {
             const uint64_t product = uint64_t{w.value} * 13;
+            const wide_quotient q = divide_wide(product, 20);
             w.value = static_cast<uint32_t>(
-                std::min<uint64_t>(product / 20 + (product % 20 > 9 ? 1 : 0), 0xFFFFFFFFu));
+                std::min<uint64_t>(q.quotient + (q.remainder > 9 ? 1 : 0), 0xFFFFFFFFu));
         }
     }
     constexpr std::array<uint32_t, 4> limits = {100, 200, 300, 400};

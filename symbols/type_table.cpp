@@ -13,7 +13,7 @@
 namespace bcfilt {
 
 namespace {
-constexpr std::array<uint32_t, 4> w(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+constexpr std::array<uint8_t, 4> w(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return {a, b, c, d};
 }
 constexpr uint32_t none = no_host_type;

@@ -47,21 +47,22 @@ inline constexpr uint32_t own_length_check = 1u << 19;    // no minimum length c
 inline constexpr uint32_t raw_values = 1u << 20;          // data are symbol values
 } // namespace type_flag
 
+// Fields as narrow as their values allow: the table is carried in the
+// controllers' code space (32 bytes a row on the 32-bit builds).
 struct type_entry {
-    uint32_t identifier;
-    uint32_t dimension_class;
-    uint32_t terminator_set; // index into terminator_sets
-    uint32_t check_class;    // data-check class 0..13
-    uint32_t max_length;
-    uint32_t min_length;
-    uint32_t host_type;                     // the host's own barcode type, or no_host_type
-    uint32_t default_v;                     // bar height in points
-    uint32_t default_p;                     // text option
-    std::array<uint32_t, 4> default_widths; // classes 1..4, 1/600 inch
+    uint16_t identifier;
+    uint8_t dimension_class;
+    uint8_t terminator_set; // index into terminator_sets
+    uint8_t check_class;    // data-check class 0..13
+    uint16_t max_length;
+    uint16_t min_length;
+    uint16_t host_type;                    // the host's own barcode type, or no_host_type
+    uint8_t default_v;                     // bar height in points
+    uint8_t default_p;                     // text option
+    std::array<uint8_t, 4> default_widths; // classes 1..4, 1/600 inch
     encoder_fn encoder;
     uint32_t flags;       // type_flag bits
-    uint32_t note_offset; // where a refusal's note stands, in hundredths
-
+    uint16_t note_offset; // where a refusal's note stands, in hundredths
     bool has(uint32_t flag) const { return (flags & flag) != 0; }
 };
 using type_defaults = type_entry;

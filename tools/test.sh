@@ -20,6 +20,9 @@ for target in native powerpc arm; do
   ctest --test-dir "build/$target" --output-on-failure -j "$(nproc)"
 done
 
+echo "== the controllers' code space"
+tools/check-size.sh
+
 echo "== the filtered streams of the examples and the corpus, byte for byte"
 tools/stream-hashes.sh
 

@@ -35,7 +35,7 @@ TEST(type_table, sample_rows_hold_their_defaults) {
     EXPECT_EQ(code39.terminator_set, 1u);
     EXPECT_EQ(code39.check_class, 2u);
     EXPECT_EQ(code39.default_v, 29u);
-    EXPECT_EQ(code39.default_widths, (std::array<uint32_t, 4>{6, 18, 18, 18}));
+    EXPECT_EQ(code39.default_widths, (std::array<uint8_t, 4>{6, 18, 18, 18}));
 
     const type_defaults& gs1 = type_table[lookup_type(24710)];
     EXPECT_EQ(gs1.default_p, 105u);
@@ -50,14 +50,14 @@ TEST(type_table, sample_rows_hold_their_defaults) {
     EXPECT_EQ(type_table[lookup_type(24672)].host_type, no_host_type);
     EXPECT_EQ(type_table[lookup_type(24786)].check_class, 10u);
     EXPECT_EQ(type_table[lookup_type(24800)].max_length, 161u);
-    EXPECT_EQ(type_table[lookup_type(9002)].default_widths, (std::array<uint32_t, 4>{22, 44, 66, 88}));
+    EXPECT_EQ(type_table[lookup_type(9002)].default_widths, (std::array<uint8_t, 4>{22, 44, 66, 88}));
 }
 
 TEST(type_table, postal_and_matrix_types_have_no_linear_defaults) {
     for (uint32_t i = 52; i < type_count; ++i) {
         EXPECT_EQ(type_table[i].default_v, 0u) << i;
         EXPECT_EQ(type_table[i].default_p, 0u) << i;
-        EXPECT_EQ(type_table[i].default_widths, (std::array<uint32_t, 4>{})) << i;
+        EXPECT_EQ(type_table[i].default_widths, (std::array<uint8_t, 4>{})) << i;
         EXPECT_EQ(type_table[i].dimension_class, i <= 57 ? 1u : 2u) << i;
     }
 }
