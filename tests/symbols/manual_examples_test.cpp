@@ -122,7 +122,7 @@ TEST(manual, every_example_prints_what_it_says) {
     std::vector<std::string> problems;
     const auto examples = read_examples(problems);
     for (const auto& problem : problems) ADD_FAILURE() << problem;
-    EXPECT_GE(examples.size(), 1u);
+    EXPECT_GE(examples.size(), 63u) << "one example per identifier at least";
     for (const auto& example : examples) {
         SCOPED_TRACE(example.file + ":" + std::to_string(example.line));
         // A page of its own: reset before, form feed after.
