@@ -3,8 +3,9 @@
 // pattern beforehand; the lowest word the call changed is its high-water
 // mark. The host's services run on the test's own stack (the call switches
 // back to it for them), so the figure is the plug-in's alone. The controllers
-// give the plug-in 8 KiB; the 32-bit builds are held to that, x86_64 (wider
-// pointers and frames) only reports its figure.
+// give the plug-in 8 KiB; every build is held to that. On PowerPC every frame
+// stores its back chain at its lowest word, so no frame goes unseen there;
+// elsewhere a frame the code never writes to the bottom of can.
 #include "plugin_fixture.h"
 #include "type_samples.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr size_t budget_bytes = 8 * 1024;
 constexpr size_t stack_bytes = 64 * 1024;
 constexpr uint32_t paint = 0x5AC33CA5u;
-constexpr bool controller_build = sizeof(void*) == 4;
 
 // -- a call on a stack of its own ------------------------------------------
 
@@ -462,12 +462,8 @@ TEST(stack, every_entry_point_within_the_budget) {
     for (const auto& [entry, d] : record.by_entry())
         std::printf("  %-12s %6zu bytes  %s\n", entry.c_str(), d.bytes, d.input.c_str());
     ASSERT_EQ(record.by_entry().size(), 6u);
-    for (const auto& [entry, d] : record.by_entry()) {
-        if (controller_build)
-            EXPECT_LE(d.bytes, budget_bytes) << entry << ": " << d.input;
-        else
-            EXPECT_LE(d.bytes, 2 * budget_bytes) << entry << ": " << d.input;
-    }
+    for (const auto& [entry, d] : record.by_entry())
+        EXPECT_LE(d.bytes, budget_bytes) << entry << ": " << d.input;
 }
 
 } // namespace
