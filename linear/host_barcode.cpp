@@ -101,7 +101,25 @@ ean_layout ean_layout_of(uint32_t host_type) {
     }
 }
 
+// UPC-E in 8 digits (number system, six digits, check digit): the check
+// digit is that of the UPC-A number the six digits stand for.
+static std::array<uint8_t, 11> upc_e_expanded(std::span<const uint8_t> digits) {
+    const auto d = [&](size_t i) { return digits[i]; }; // d(1)..d(6): the six digits
+    constexpr uint8_t o = '0';
+    switch (d(6)) {
+    case '0':
+    case '1':
+    case '2': return {d(0), d(1), d(2), d(6), o, o, o, o, d(3), d(4), d(5)};
+    case '3': return {d(0), d(1), d(2), d(3), o, o, o, o, o, d(4), d(5)};
+    case '4': return {d(0), d(1), d(2), d(3), d(4), o, o, o, o, o, d(5)};
+    default: return {d(0), d(1), d(2), d(3), d(4), d(5), o, o, o, o, d(6)};
+    }
+}
+
 error_code check_given_check_digit(uint32_t host_type, std::span<const uint8_t> digits) {
+    if (host_type == upc_e_8_host_type && digits.size() == upc_e_8_length)
+        return digits.back() == ean_check_digit(upc_e_expanded(digits)) ? error_none
+                                                                       : error_wrong_check_digit;
     const ean_layout layout = ean_layout_of(host_type);
     if (layout.main_digits == 0 || digits.size() != layout.main_digits + 1 + layout.add_on_digits)
         return error_none;

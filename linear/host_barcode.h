@@ -36,8 +36,11 @@ struct ean_layout {
 };
 ean_layout ean_layout_of(uint32_t host_type);
 
+inline constexpr uint32_t upc_e_8_host_type = 9;
+inline constexpr size_t upc_e_8_length = 8;
+
 // error_wrong_check_digit when EAN/UPC data carries its check digit and it
-// is not the right one.
+// is not the right one (UPC-E in 8 digits always carries it).
 error_code check_given_check_digit(uint32_t host_type, std::span<const uint8_t> digits);
 
 error_code encode_host_barcode();

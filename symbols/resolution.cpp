@@ -276,7 +276,15 @@ error_code resolve_parameters() {
 
     if (type.dimension_class == two_dimensional) {
         if (type.has(type_flag::module_size)) {
-            const int32_t size = first(param_b);
+            // Whole dots: a decimal value is rounded, half up, and a value
+            // given above 0 is at least one dot (0 asks for the default).
+            const job_parameter& b = job.params[param_b];
+            int32_t size = b.values[0];
+            if (size > 0 && b.places[0] > 0) {
+                const uint32_t scale = powers_of_ten[std::min<uint32_t>(b.places[0], 9)];
+                size = std::max<int32_t>(
+                    static_cast<int32_t>((static_cast<uint32_t>(size) + scale / 2) / scale), 1);
+            }
             if (size < 0 || size > 1000) return error_module_too_big;
             resolved.matrix_module_size = size == 0 ? 10 : static_cast<uint32_t>(size);
         }

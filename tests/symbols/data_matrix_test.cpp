@@ -72,6 +72,7 @@ struct dm_case {
     std::string decoded = {}; // when not the data itself
     std::string note = {};    // the message of a refused symbol
     int module = 10;          // B, dots at 600 dpi (0: not given, the default 10)
+    int printed_dots = 0;     // the module printed, when B is written in `fields`
     int dpi = 600;
     std::string before = {}; // sequences before the selection
     bool inverse = false;
@@ -138,6 +139,15 @@ std::vector<dm_case> cases() {
     // x 1,000 dots of 1/300 in) is more than one call's output can take: the
     // symbol is refused whole, never half drawn.
     all.push_back({.name = "module_1000", .data = "AB", .note = "Data too long", .module = 1000});
+    // B with decimals: whole dots, rounded half up; above 0 is at least one dot.
+    for (const auto& [b, dots] : std::vector<std::pair<std::string, int>>{
+             {"7.5", 8}, {"7.49", 7}, {"0.2", 1}, {"12.0", 12}})
+        all.push_back({.name = "module_" + b.substr(0, b.find('.')) + "_" + b.substr(b.find('.') + 1),
+                       .fields = b + "b",
+                       .data = sample,
+                       .size = 4,
+                       .module = 0,
+                       .printed_dots = dots});
 
     // Kinds of data.
     all.push_back({.name = "digits_even", .data = "0123456789", .size = 2});
@@ -339,7 +349,7 @@ TEST_P(data_matrix_test, prints) {
         return;
     }
     const dm_size& size = sizes.at(size_t(c.size));
-    const int module = c.module == 0 ? 10 : c.module;
+    const int module = c.printed_dots != 0 ? c.printed_dots : c.module == 0 ? 10 : c.module;
     const auto found =
         expect_symbol(p, {"DataMatrix", c.decoded.empty() ? c.data : c.decoded, size.columns,
                           size.rows, printed_module(module, module), c.inverse});

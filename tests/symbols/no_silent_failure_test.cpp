@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "Wrong check dig."},
         outcome_case{"upca_add_on_with_check_digit", esc + "(s24601T03600029145212\r",
                      "036000291452 12", ""},
+        // UPC-E in 8 digits: the check digit of the UPC-A number it stands for.
+        outcome_case{"upce_8_right_check_digit", esc + "(s24611T01234565\r", "01234565", ""},
+        outcome_case{"upce_8_wrong_check_digit", esc + "(s24611T01234564\r", "",
+                     "Wrong check dig."},
+        outcome_case{"upce_8_short_form_3", esc + "(s24611T01234531\r", "01234531", ""},
         // The escape sequence: the same refusal; '?' asks for the digit.
         outcome_case{"escape_ean13_right", esc + "iT5B4006381333931\\", "4006381333931", ""},
         outcome_case{"escape_ean13_wrong", esc + "iT5B4006381333932\\", "", "Wrong check dig."},
