@@ -428,13 +428,18 @@ const keyword_entry* match_keyword(bool& is_prefix) {
     is_prefix = false;
     const uint8_t first = cl.keyword[0];
     if (first < 'A' || first > 'Z') return nullptr;
-    const std::string_view seen(reinterpret_cast<const char*>(cl.keyword.data()),
-                                cl.keyword_length);
+    const uint32_t seen = cl.keyword_length;
     const letter_range range = keyword_ranges[first - 'A'];
     for (size_t k = range.first; k < range.end; ++k) {
+        // The first letter chose the range: the others are compared here,
+        // byte by byte (at most three).
         const keyword_entry& entry = keywords[k];
-        if (entry.name.substr(0, seen.size()) != seen) continue;
-        if (entry.name.size() == seen.size()) return &entry;
+        if (entry.name.size() < seen) continue;
+        uint32_t i = 1;
+        while (i < seen && static_cast<uint8_t>(entry.name[i]) == cl.keyword[i])
+            ++i;
+        if (i < seen) continue;
+        if (entry.name.size() == seen) return &entry;
         is_prefix = true;
     }
     return nullptr;
@@ -584,7 +589,6 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
     if (!skipping && !string) return false;
     const uint8_t terminator = upper_map[cl.data_terminator[0]];
     const auto plain = [&](uint8_t b) {
-        if (string) return b != cl.quote;
         if (upper_map[b] == terminator) return false;
         if (cl.in_quote) return b != cl.quote;
         return b != '"' && b != '\'' && b != ';';
@@ -592,8 +596,14 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
     const uint8_t* input = pump.input_buffer;
     const uint32_t begin = pump.input_index;
     uint32_t end = begin;
-    while (end < pump.input_length && plain(input[end]))
-        ++end;
+    if (string) {
+        const void* quote = std::memchr(input + begin, cl.quote, pump.input_length - begin);
+        end = quote != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(quote) - input)
+                               : pump.input_length;
+    } else {
+        while (end < pump.input_length && plain(input[end]))
+            ++end;
+    }
     if (end == begin) return false;
     if (string) {
         // Held as command_dispatch holds: a full held text goes out first.
