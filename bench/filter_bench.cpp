@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -239,7 +240,37 @@ std::string run_name(size_t kind, int pairs) {
 
 } // namespace
 
+// "--one-pass=<job>,<pairs>": the job filtered once, without timing, for an
+// instruction counter (tools/bench-instructions.sh); prints the job's size.
+int one_pass(const char* arguments) {
+    int kind = 0;
+    int pairs = 0;
+    if (std::sscanf(arguments, "%d,%d", &kind, &pairs) != 2 || kind < 0 ||
+        kind >= static_cast<int>(std::size(kinds)))
+        return 2;
+    std::vector<uint8_t> job = job_of(kind);
+    bcfilt_sim::printer printer(library());
+    printer.control("2;");
+    define_pairs(printer, pairs);
+    size_t output_bytes = 0;
+    for (size_t offset = 0; offset < job.size(); offset += buffer_size) {
+        char* data = reinterpret_cast<char*>(job.data() + offset);
+        unsigned long length = std::min(buffer_size, job.size() - offset);
+        printer.exports().filt_exec_1(&data, &length);
+        output_bytes += length;
+    }
+    char* end = nullptr;
+    unsigned long none = 0;
+    printer.exports().filt_exec_1(&end, &none);
+    output_bytes += none;
+    std::printf("%s %zu bytes\n", kinds[kind].name, job.size());
+    return output_bytes == job.size() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    constexpr std::string_view one_pass_option = "--one-pass=";
+    if (argc == 2 && std::string_view(argv[1]).starts_with(one_pass_option))
+        return one_pass(argv[1] + one_pass_option.size());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

@@ -13,8 +13,10 @@
 #include "parser/parser_texts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace bcfilt {
 
@@ -24,10 +26,18 @@ namespace {
 
 command_language_state& cl = command_language;
 
-uint8_t current() { return pump.current_byte; }
-uint8_t upper() { return cl.upper_byte; }
-bool is_white(uint8_t b) { return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t'; }
-uint8_t* held() { return work_arena->held_text; }
+uint8_t current() {
+    return pump.current_byte;
+}
+uint8_t upper() {
+    return cl.upper_byte;
+}
+bool is_white(uint8_t b) {
+    return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t';
+}
+uint8_t* held() {
+    return work_arena->held_text;
+}
 
 void flush_held() {
     write_bytes(held(), cl.held_length);
@@ -259,7 +269,9 @@ void updt_wait() {
 
 // -- keyword actions ---------------------------------------------------------
 
-void act_watched() { pass_command(); }
+void act_watched() {
+    pass_command();
+}
 
 // Commands that move the cursor or change the font: a streamed symbol whose
 // data is complete is printed first, where it was meant to be.
@@ -360,7 +372,9 @@ void act_qmft() {
     cl.command_state = qmft_wait;
 }
 
-void act_updt() { cl.command_state = updt_wait; }
+void act_updt() {
+    cl.command_state = updt_wait;
+}
 
 struct keyword_entry {
     std::string_view name;
@@ -368,17 +382,20 @@ struct keyword_entry {
 };
 
 constexpr keyword_entry keywords[] = {
-    {"ALTF", act_placement}, {"API", act_watched},    {"BARC", act_barc},      {"BIN", act_watched},
-    {"CONT", act_watched},   {"CTXT", act_text},      {"CUST", act_watched},   {"DAM", act_watched},
-    {"DELM", act_watched},   {"EJCT", act_placement}, {"ENDM", act_endm},      {"ENG", act_watched},
-    {"EXIT", act_exit},      {"FONT", act_placement}, {"FSET", act_placement}, {"GRRD", act_grrd},
-    {"HXNR", act_hxnr},      {"MAP", act_placement},  {"MCRO", act_mcro},      {"MRP", act_placement},
-    {"MZP", act_placement},  {"PAGE", act_placement}, {"QMFT", act_qmft},      {"RES", act_res},
-    {"RPF", act_watched},    {"RTTX", act_text},      {"RTXT", act_text},      {"SCF", act_watched},
-    {"SCRC", act_scrc},      {"SEM", act_sem},        {"SER", act_watched},    {"SETF", act_watched},
-    {"SFNT", act_watched},   {"SHNR", act_shnr},      {"STOP", act_watched},   {"STR", act_str},
-    {"TEXT", act_text},      {"UNIT", act_unit},      {"UOM", act_uom},        {"UPDT", act_updt},
-    {"XBAR", act_xbar},      {"XBCP", act_xbcp},
+    {"ALTF", act_placement}, {"API", act_watched},    {"BARC", act_barc},
+    {"BIN", act_watched},    {"CONT", act_watched},   {"CTXT", act_text},
+    {"CUST", act_watched},   {"DAM", act_watched},    {"DELM", act_watched},
+    {"EJCT", act_placement}, {"ENDM", act_endm},      {"ENG", act_watched},
+    {"EXIT", act_exit},      {"FONT", act_placement}, {"FSET", act_placement},
+    {"GRRD", act_grrd},      {"HXNR", act_hxnr},      {"MAP", act_placement},
+    {"MCRO", act_mcro},      {"MRP", act_placement},  {"MZP", act_placement},
+    {"PAGE", act_placement}, {"QMFT", act_qmft},      {"RES", act_res},
+    {"RPF", act_watched},    {"RTTX", act_text},      {"RTXT", act_text},
+    {"SCF", act_watched},    {"SCRC", act_scrc},      {"SEM", act_sem},
+    {"SER", act_watched},    {"SETF", act_watched},   {"SFNT", act_watched},
+    {"SHNR", act_shnr},      {"STOP", act_watched},   {"STR", act_str},
+    {"TEXT", act_text},      {"UNIT", act_unit},      {"UOM", act_uom},
+    {"UPDT", act_updt},      {"XBAR", act_xbar},      {"XBCP", act_xbcp},
 };
 constexpr size_t keyword_count = std::size(keywords);
 
@@ -397,11 +414,13 @@ constexpr auto keyword_ranges = [] {
     }
     return ranges;
 }();
-static_assert([] {
-    for (size_t k = 1; k < keyword_count; ++k)
-        if (!(keywords[k - 1].name < keywords[k].name)) return false;
-    return true;
-}(), "the keyword table must stay sorted");
+static_assert(
+    [] {
+        for (size_t k = 1; k < keyword_count; ++k)
+            if (!(keywords[k - 1].name < keywords[k].name)) return false;
+        return true;
+    }(),
+    "the keyword table must stay sorted");
 
 // No keyword is a prefix of another, so a keyword acts as soon as its last
 // letter arrives.
@@ -409,12 +428,18 @@ const keyword_entry* match_keyword(bool& is_prefix) {
     is_prefix = false;
     const uint8_t first = cl.keyword[0];
     if (first < 'A' || first > 'Z') return nullptr;
-    const std::string_view seen(reinterpret_cast<const char*>(cl.keyword.data()), cl.keyword_length);
+    const uint32_t seen = cl.keyword_length;
     const letter_range range = keyword_ranges[first - 'A'];
     for (size_t k = range.first; k < range.end; ++k) {
+        // The first letter chose the range: the others are compared here,
+        // byte by byte (at most three).
         const keyword_entry& entry = keywords[k];
-        if (entry.name.substr(0, seen.size()) != seen) continue;
-        if (entry.name.size() == seen.size()) return &entry;
+        if (entry.name.size() < seen) continue;
+        uint32_t i = 1;
+        while (i < seen && static_cast<uint8_t>(entry.name[i]) == cl.keyword[i])
+            ++i;
+        if (i < seen) continue;
+        if (entry.name.size() == seen) return &entry;
         is_prefix = true;
     }
     return nullptr;
@@ -468,38 +493,69 @@ constexpr bool is_pass_through_special(uint8_t b) {
 
 constexpr std::array<bool, 256> pass_through_special = [] {
     std::array<bool, 256> table{};
-    for (int b = 0; b < 256; ++b) table[b] = is_pass_through_special(static_cast<uint8_t>(b));
+    for (int b = 0; b < 256; ++b)
+        table[b] = is_pass_through_special(static_cast<uint8_t>(b));
     return table;
 }();
 
-// Eight input bytes at a time, loaded byte-order-free through memcpy.
-constexpr uint64_t byte_ones = 0x0101010101010101ull;
-constexpr uint64_t byte_highs = 0x8080808080808080ull;
-
-// Nonzero when some byte of `word` is below `n` (n at most 128).
-constexpr uint64_t any_byte_below(uint64_t word, uint8_t n) {
-    return (word - byte_ones * n) & ~word & byte_highs;
-}
-constexpr uint64_t any_byte_equal(uint64_t word, uint8_t b) {
-    return any_byte_below(word ^ (byte_ones * b), 1);
+// The input is scanned a machine word at a time: eight bytes on 64-bit
+// hosts, four on the 32-bit controllers (the result is the same).
+using scan_word = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+constexpr scan_word byte_ones = static_cast<scan_word>(0x0101010101010101ull);
+constexpr scan_word byte_highs = static_cast<scan_word>(0x8080808080808080ull);
+constexpr scan_word repeated(uint8_t b) {
+    return byte_ones * b;
 }
 
-// Every special byte is below 0x20, '%' or the introducer's first character,
-// so a word without those (and, in UTF-8 text, without bytes from 0x80 up)
-// is plain throughout. Words with CR or LF are looked at byte by byte.
+// Every special byte is ESC, SO, SI, '%' or the introducer's first character.
 static_assert([] {
     for (int b = 0; b < 256; ++b)
-        if (pass_through_special[b] && b >= 0x20 && b != '%' && b != introducer_first) return false;
+        if (pass_through_special[b] !=
+            (b == 27 || (b & 0xFE) == 14 || b == '%' || b == introducer_first))
+            return false;
     return true;
 }());
 
-bool plain_word(const uint8_t* bytes, bool utf8) {
-    uint64_t word;
+// The word at `bytes` with the first byte in the lowest bits, whatever the
+// machine's byte order.
+scan_word load_first_low(const uint8_t* bytes) {
+    scan_word word;
     std::memcpy(&word, bytes, sizeof word);
-    const uint64_t special = any_byte_below(word, 0x20) | any_byte_equal(word, '%') |
-                             any_byte_equal(word, introducer_first) |
-                             (utf8 ? word & byte_highs : 0);
-    return special == 0;
+    if constexpr (std::endian::native == std::endian::big) {
+        if constexpr (sizeof word == 8)
+            word = __builtin_bswap64(word);
+        else
+            word = __builtin_bswap32(word);
+    }
+    return word;
+}
+
+// The high bit of each byte of `word` that may be special (or, in UTF-8
+// text, is from 0x80 up: `utf8_highs` is then byte_highs, otherwise 0). A
+// byte equal to c below 0x80 makes (byte ^ c) - 1 set its high bit; the
+// subtractions borrow only from such a byte, towards later bytes, and bytes
+// from 0x80 up are masked off by ~word: the lowest bit set marks the first
+// special byte, and none is set without one.
+scan_word special_bytes(scan_word word, scan_word utf8_highs) {
+    const scan_word matched = ((word ^ repeated(27)) - byte_ones) |
+                              (((word & repeated(0xFE)) ^ repeated(14)) - byte_ones) |
+                              ((word ^ repeated('%')) - byte_ones) |
+                              ((word ^ repeated(introducer_first)) - byte_ones);
+    return ((matched & ~word) | (word & utf8_highs)) & byte_highs;
+}
+
+// The end of the run of plain bytes from `begin`: the first special byte, or
+// `length`.
+uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bool utf8) {
+    const scan_word utf8_highs = utf8 ? byte_highs : 0;
+    uint32_t end = begin;
+    for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
+        const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
+        if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
+    }
+    while (end < length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
+        ++end;
+    return end;
 }
 
 // Copies at once the run of bytes that the pass-through would copy one by
@@ -512,16 +568,10 @@ bool plain_word(const uint8_t* bytes, bool utf8) {
     // Another escape character would be one more special byte.
     if (stream.data_escape_char != 27) return false;
     const bool utf8 = stream.stream_state == pass_through_utf8;
-    const auto plain = [utf8](uint8_t b) {
-        return !pass_through_special[b] && !(utf8 && b >= 0x80);
-    };
     const uint8_t* input = pump.input_buffer;
     const uint32_t begin = pump.input_index;
-    const uint32_t length = pump.input_length;
-    if (!plain(input[begin])) return false;
-    uint32_t end = begin + 1;
-    while (length - end >= 8 && plain_word(input + end, utf8)) end += 8;
-    while (end < length && plain(input[end])) ++end;
+    const uint32_t end = plain_run_end(input, begin, pump.input_length, utf8);
+    if (end == begin) return false;
     write_bytes(input + begin, end - begin);
     pump.input_index = end - 1;
     return true;
@@ -539,7 +589,6 @@ bool plain_word(const uint8_t* bytes, bool utf8) {
     if (!skipping && !string) return false;
     const uint8_t terminator = upper_map[cl.data_terminator[0]];
     const auto plain = [&](uint8_t b) {
-        if (string) return b != cl.quote;
         if (upper_map[b] == terminator) return false;
         if (cl.in_quote) return b != cl.quote;
         return b != '"' && b != '\'' && b != ';';
@@ -547,7 +596,14 @@ bool plain_word(const uint8_t* bytes, bool utf8) {
     const uint8_t* input = pump.input_buffer;
     const uint32_t begin = pump.input_index;
     uint32_t end = begin;
-    while (end < pump.input_length && plain(input[end])) ++end;
+    if (string) {
+        const void* quote = std::memchr(input + begin, cl.quote, pump.input_length - begin);
+        end = quote != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(quote) - input)
+                               : pump.input_length;
+    } else {
+        while (end < pump.input_length && plain(input[end]))
+            ++end;
+    }
     if (end == begin) return false;
     if (string) {
         // Held as command_dispatch holds: a full held text goes out first.
@@ -593,13 +649,22 @@ void resume_keywords() {
     reset_skip();
 }
 
-void write_introducer() { write_bytes(cl.introducer.data(), static_cast<uint32_t>(cl.introducer.size())); }
+void write_introducer() {
+    write_bytes(cl.introducer.data(), static_cast<uint32_t>(cl.introducer.size()));
+}
 
-bool introducer_suspended() { return introducer_suspended_by_stream() || job_fonts.raw_value_font; }
+bool introducer_suspended() {
+    return introducer_suspended_by_stream() || job_fonts.raw_value_font;
+}
 
 void stream_watch() {
 #ifndef BCFILT_BYTEWISE
-    if (cl.introducer_index == 0 && (copy_plain_run() || stream_bulk_copy())) return;
+    // One bulk step after another while they apply, as the pump would hand
+    // over the byte after each.
+    while (cl.introducer_index == 0 && (copy_plain_run() || stream_bulk_copy())) {
+        if (pump.parser_state != stream_watch || pump.input_index + 1 >= pump.input_length) return;
+        pump.current_byte = pump.input_buffer[++pump.input_index];
+    }
 #endif
     const uint8_t b = current();
     if (b == cl.introducer[cl.introducer_index] && !introducer_suspended()) {
@@ -617,7 +682,8 @@ void stream_watch() {
         // A partial introducer was ordinary data after all.
         const uint32_t partial = cl.introducer_index;
         cl.introducer_index = 0;
-        for (uint32_t i = 0; i < partial; ++i) feed_stream(cl.introducer[i]);
+        for (uint32_t i = 0; i < partial; ++i)
+            feed_stream(cl.introducer[i]);
         if (b == cl.introducer[0] && !introducer_suspended()) {
             cl.introducer_index = 1;
             return;
@@ -658,7 +724,8 @@ void command_dispatch() {
 void keywords_startup() {
     cl = {};
     cl.introducer = {introducer_first, introducer_middle_default, introducer_last};
-    std::copy(data_terminator_initial.begin(), data_terminator_initial.end(), cl.data_terminator.begin());
+    std::copy(data_terminator_initial.begin(), data_terminator_initial.end(),
+              cl.data_terminator.begin());
     cl.command_state = keyword_start;
     forget_data_stream_carry();
 }
