@@ -68,8 +68,8 @@ struct library_copy {
     void (*filter)(char**, unsigned long*);
 };
 
-const library_copy fast_copy{"instrumented", bcfilt::reset_module_state, api_init, api_main,
-                             filt_exec_1};
+const library_copy instrumented_copy{"instrumented", bcfilt::reset_module_state, api_init, api_main,
+                                     filt_exec_1};
 const library_copy plain_copy{"normal", bcfilt_plain::reset_module_state,
                               bcfilt_plain::set_service_table, bcfilt_plain::run_control_command,
                               bcfilt_plain::run_filter};
@@ -83,7 +83,7 @@ bcfilt_sim::host_settings host_settings() {
     return settings;
 }
 
-// Only one simulated host may serve at a time: it serves both copies in turn.
+// Only one simulated host may serve at a time: it serves all copies in turn.
 bcfilt_sim::simulated_host& host() {
     static bcfilt_sim::simulated_host instance(host_settings());
     return instance;
@@ -327,7 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     largest_call_output = 0;
     for (size_t i = 0; i < std::size(splits); ++i) {
         const split& s = splits[i];
-        const library_copy& normal = i == derived_split_index ? fast_copy : plain_copy;
+        const library_copy& normal = i == derived_split_index ? instrumented_copy : plain_copy;
         run(normal, input, s.lengths, with_pairs, split_outputs[i]);
         write_digest(input, s.name, normal, split_outputs[i]);
         run(bytewise_copy, input, s.lengths, with_pairs, bytewise_output);
