@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/: clang, libFuzzer, ASan and UBSan) and runs
 # them for a bounded time: the filter gets half of it, the encoder targets
-# share the other half. Fails on any finding; the input that caused it is
-# left in build/fuzz/findings/<target>/.
+# share the other half. Before that, checks on the seeds that the filter
+# target's runs give the bytes of a freshly loaded module. Fails on any
+# finding; the input that caused it is left in build/fuzz/findings/<target>/.
 # Usage: tools/fuzz.sh [SECONDS] [libFuzzer options...]   (default 90 seconds)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
