@@ -27,9 +27,10 @@ if [ ${#targets[@]} -gt 0 ]; then
   [ "$share" -ge 1 ] || share=1
 fi
 
-# run TARGET SECONDS MAX_LEN CORPUS...: what the fuzzer finds goes to
-# build/fuzz/corpus/TARGET and is kept for the next run; the committed
-# corpus fuzz/corpus/TARGET, when there is one, seeds it.
+# run TARGET SECONDS MAX_LEN [OPTIONS] [SEED FOLDERS]: what the fuzzer finds
+# goes to build/fuzz/corpus/TARGET (the first folder named, the only one
+# libFuzzer writes to) and is kept for the next run; the committed corpus
+# fuzz/corpus/TARGET, when there is one, seeds it too.
 run() {
   local target=$1 time=$2 max_len=$3
   shift 3
@@ -38,8 +39,8 @@ run() {
   [ -d "$root/fuzz/corpus/$target" ] && committed=("$root/fuzz/corpus/$target")
   echo "== fuzzing $target for $time s"
   "$build/$target" -max_total_time="$time" -max_len="$max_len" -rss_limit_mb=2048 \
-    -timeout=60 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" "$@" \
-    "$build/corpus/$target" "${committed[@]}"
+    -timeout=60 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
+    "$build/corpus/$target" "$@" "${committed[@]}"
 }
 
 # The filter target starts the module afresh for every run but hands it the
