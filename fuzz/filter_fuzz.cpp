@@ -1,12 +1,26 @@
-// libFuzzer target for the stream filter. Every input goes through the real
-// entry points of two copies of the library, served by the simulated host:
-// the normal build and a bytewise build without the bulk-copy fast paths
-// (compiled with -DBCFILT_BYTEWISE -Dbcfilt=bcfilt_bytewise). Checked, besides
-// the sanitizers: the output handed back stays inside the plug-in's buffers,
-// it does not depend on how the input is split into buffers, and both copies
-// give the same bytes for every split. Every other input runs with
-// find-and-replace pairs active; every run ends with the empty buffer that
-// ends a job.
+// libFuzzer target for the stream filter. Every input goes through three
+// copies of the library, served by the simulated host: the normal build with
+// coverage instrumentation, through the real entry points; the same build
+// without it (-Dbcfilt=bcfilt_plain); and a bytewise build without the
+// bulk-copy fast paths (-DBCFILT_BYTEWISE -Dbcfilt=bcfilt_bytewise). All three
+// run under ASan and UBSan. Checked, besides the sanitizers: the output
+// handed back stays inside the plug-in's buffers, it does not depend on how
+// the input is split into buffers, and the normal and bytewise builds give
+// the same bytes for every split. Every other input runs with find-and-replace
+// pairs active; every run ends with the empty buffer that ends a job.
+//
+// The instrumented copy runs one split of the three (the one derived from the
+// input, which has buffer ends inside tokens as well as long buffers): it
+// guides the fuzzer, and instrumented code runs several times slower, while
+// its coverage of the other splits would add little.
+//
+// Every run starts the module afresh (reset_module_state, then the host's
+// start-up calls), but the work block is granted once per process and handed
+// out again as it was left: refilling 2 MiB for each of the six runs of an
+// input cost more than most runs. Start-up writes all that the module reads
+// before writing it; tools/fuzz.sh proves it for the seeds by comparing every
+// run's digest (FILTER_FUZZ_DIGESTS=file) against the same input run first in
+// a process of its own, with a fresh block.
 #include "host/module_state.h"
 #include "plugin/entry_points.h"
 #include "sim/host.h"
@@ -16,6 +30,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +40,15 @@
 #include <string>
 #include <vector>
 
-// The bytewise copy has no extern "C" entry points (they would clash with the
+// The other copies have no extern "C" entry points (they would clash with the
 // normal copy's); these are the internal functions behind them.
+namespace bcfilt_plain {
+int run_control_command();
+void run_filter(char** buffer, unsigned long* length);
+void set_service_table(const bcf_service* table);
+void reset_module_state();
+} // namespace bcfilt_plain
+
 namespace bcfilt_bytewise {
 int run_control_command();
 void run_filter(char** buffer, unsigned long* length);
@@ -46,7 +68,11 @@ struct library_copy {
     void (*filter)(char**, unsigned long*);
 };
 
-const library_copy fast_copy{"fast", bcfilt::reset_module_state, api_init, api_main, filt_exec_1};
+const library_copy instrumented_copy{"instrumented", bcfilt::reset_module_state, api_init, api_main,
+                                     filt_exec_1};
+const library_copy plain_copy{"normal", bcfilt_plain::reset_module_state,
+                              bcfilt_plain::set_service_table, bcfilt_plain::run_control_command,
+                              bcfilt_plain::run_filter};
 const library_copy bytewise_copy{"bytewise", bcfilt_bytewise::reset_module_state,
                                  bcfilt_bytewise::set_service_table,
                                  bcfilt_bytewise::run_control_command, bcfilt_bytewise::run_filter};
@@ -57,11 +83,45 @@ bcfilt_sim::host_settings host_settings() {
     return settings;
 }
 
-// Only one simulated host may serve at a time: it serves both copies in turn,
-// granting the work block afresh at every start-up.
+// Only one simulated host may serve at a time: it serves all copies in turn.
 bcfilt_sim::simulated_host& host() {
     static bcfilt_sim::simulated_host instance(host_settings());
     return instance;
+}
+
+// The work block: filled as the simulated host fills a fresh one, once; every
+// start-up is granted it again with whatever the runs before left in it.
+struct reused_block {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(BCF_WORK_MEMORY_SIZE + 8, 0xA5);
+    host_block descriptor{};
+    bool granted = false;
+};
+
+reused_block work_block;
+
+int grant_reused_block(uint32_t size, host_block** block) {
+    if (size != BCF_WORK_MEMORY_SIZE || block == nullptr) return 6;
+    reused_block& b = work_block;
+    uint8_t* base = b.memory.data();
+    while ((reinterpret_cast<uintptr_t>(base) & 7u) != 0)
+        ++base;
+    if (host().settings().misaligned_block) base += 1;
+    b.descriptor = host_block{base, static_cast<int32_t>(size), 0x11, nullptr};
+    b.granted = true;
+    *block = &b.descriptor;
+    return 0;
+}
+
+// The simulated host's table with the memory slot answered from the reused
+// block.
+const bcf_service* services() {
+    static const auto table = [] {
+        std::array<bcf_service, BCF_SERVICE_SLOTS> t{};
+        std::copy_n(host().services(), t.size(), t.begin());
+        t[BCF_SLOT_MEMORY_REQUEST] = reinterpret_cast<bcf_service>(grant_reused_block);
+        return t;
+    }();
+    return table.data();
 }
 
 [[noreturn]] void fail(const std::string& message) {
@@ -88,19 +148,22 @@ std::string context(const bytes& data, size_t offset, size_t radius = 32) {
     return text;
 }
 
-void expect_same(const bytes& expected, const bytes& actual, const std::string& what) {
+void expect_same(const bytes& expected, const bytes& actual, const char* what, const char* split) {
+    if (expected.size() == actual.size() &&
+        (expected.empty() || std::memcmp(expected.data(), actual.data(), expected.size()) == 0))
+        return;
     const auto [e, a] =
         std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
     if (e == expected.end() && a == actual.end()) return;
     const auto offset = static_cast<size_t>(e - expected.begin());
-    fail(what + ": outputs differ at offset " + std::to_string(offset) + " (" +
+    fail(std::string(what) + split + ": outputs differ at offset " + std::to_string(offset) + " (" +
          std::to_string(expected.size()) + " against " + std::to_string(actual.size()) +
          " bytes)\n  first:  " + context(expected, offset) +
          "\n  second: " + context(actual, offset));
 }
 
 void check_output(const library_copy& copy, const char* data, unsigned long count) {
-    const host_block* block = host().granted_block();
+    const host_block* block = work_block.granted ? &work_block.descriptor : nullptr;
     if (block == nullptr) fail(std::string(copy.name) + ": no work block was granted");
     if (count > BCF_OUTPUT_BUFFER_SIZE)
         fail(std::string(copy.name) + ": output length " + std::to_string(count) +
@@ -123,13 +186,32 @@ constexpr const char* pair_commands[] = {
     "R,5,'EXIT;^/^';", "F,6,'?';",         "R,6,'\\x00?';", "F,7,'aaaa';", "R,7,'a';",
 };
 
+// The buffers the input is handed in lie at the end of one heap block of the
+// largest input size that stays poisoned but for the buffer of the call under
+// way: ASan sees any read outside the buffer (but for up to 7 bytes before
+// it), without an allocation per buffer.
+char* input_block_end() {
+    static const auto block = [] {
+        auto memory = std::make_unique<char[]>(BCF_MAX_INPUT_BUFFER);
+        ASAN_POISON_MEMORY_REGION(memory.get(), BCF_MAX_INPUT_BUFFER);
+        return memory;
+    }();
+    return block.get() + BCF_MAX_INPUT_BUFFER;
+}
+
+// The first multiple of 8 at or before `p`: poisoning from there covers the
+// buffer's first granule whole.
+char* granule_start(char* p) {
+    return p - (reinterpret_cast<uintptr_t>(p) & 7u);
+}
+
 // A fresh module (as after loading), started as the host starts it, then the
-// input in buffers of the given lengths and an empty one; answers the
-// concatenated output.
-bytes run(const library_copy& copy, std::span<const uint8_t> input,
-          const std::vector<uint32_t>& lengths, bool with_pairs) {
+// input in buffers of the given lengths and an empty one; the concatenated
+// output goes to `output`.
+void run(const library_copy& copy, std::span<const uint8_t> input,
+         std::span<const uint32_t> lengths, bool with_pairs, bytes& output) {
     copy.reset();
-    copy.init(host().services());
+    copy.init(services());
     host().set_command("2;");
     copy.control();
     if (with_pairs) {
@@ -138,30 +220,25 @@ bytes run(const library_copy& copy, std::span<const uint8_t> input,
             copy.control();
         }
     }
-    // Each buffer is placed at the end of one heap block the input's size,
-    // with what lies before it poisoned: ASan sees any read outside the
-    // buffer (but for up to 7 bytes before it), without an allocation per
-    // buffer.
-    const auto block = std::make_unique<char[]>(input.size());
-    char* const block_end = block.get() + input.size();
-    bytes output;
+    char* const block_end = input_block_end();
+    output.clear();
     size_t offset = 0;
-    std::vector<uint32_t> buffers = lengths;
-    buffers.push_back(0);
-    for (const uint32_t length : buffers) {
+    for (size_t i = 0; i <= lengths.size(); ++i) {
+        const uint32_t length = i < lengths.size() ? lengths[i] : 0; // then the job's end
         char* const buffer = block_end - length;
+        ASAN_UNPOISON_MEMORY_REGION(buffer, length);
         std::memcpy(buffer, input.data() + offset, length);
-        ASAN_POISON_MEMORY_REGION(block.get(), buffer - block.get());
         char* data = buffer;
         unsigned long count = length;
         copy.filter(&data, &count);
-        ASAN_UNPOISON_MEMORY_REGION(block.get(), buffer - block.get());
+        ASAN_POISON_MEMORY_REGION(granule_start(buffer), block_end - granule_start(buffer));
         check_output(copy, data, count);
         largest_call_output = std::max(largest_call_output, count);
-        output.insert(output.end(), data, data + count);
+        const size_t end = output.size();
+        output.resize(end + count);
+        if (count != 0) std::memcpy(output.data() + end, data, count);
         offset += length;
     }
-    return output;
 }
 
 // FNV-1a: the split is a function of the input, so a finding reproduces.
@@ -206,6 +283,27 @@ bool has_data_control_command(std::span<const uint8_t> input) {
            }) != input.end();
 }
 
+// With FILTER_FUZZ_DIGESTS set, every run appends "input split copy digest"
+// to that file: tools/fuzz.sh compares the digests of inputs run one after
+// another in one process with those of each input run alone.
+std::FILE* digest_file() {
+    static std::FILE* const file = [] {
+        const char* path = std::getenv("FILTER_FUZZ_DIGESTS");
+        return path == nullptr ? nullptr : std::fopen(path, "a");
+    }();
+    return file;
+}
+
+void write_digest(std::span<const uint8_t> input, const char* split, const library_copy& copy,
+                  const bytes& output) {
+    std::FILE* file = digest_file();
+    if (file == nullptr) return;
+    std::fprintf(file, "%016llx %s %s %016llx\n",
+                 static_cast<unsigned long long>(input_hash(input)), split, copy.name,
+                 static_cast<unsigned long long>(input_hash(output)));
+    std::fflush(file);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -215,23 +313,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* name;
         std::vector<uint32_t> lengths;
     };
-    const split splits[] = {{"one buffer", {static_cast<uint32_t>(size)}},
-                            {"one-byte buffers", std::vector<uint32_t>(size, 1)},
-                            {"derived split", derived_split(input)}};
+    // Kept from input to input, so that their memory is reused.
+    static split splits[] = {{"one buffer", {}}, {"one-byte buffers", {}}, {"derived split", {}}};
+    constexpr size_t derived_split_index = 2;
+    static bytes split_outputs[std::size(splits)];
+    static bytes bytewise_output;
+    splits[0].lengths.assign(1, static_cast<uint32_t>(size));
+    splits[1].lengths.assign(size, 1);
+    splits[derived_split_index].lengths = derived_split(input);
     const bool split_dependent = has_data_control_command(input);
     const bool with_pairs = input_hash(input) % 2 == 1;
 
-    bytes reference;
-    std::vector<bytes> split_outputs;
     largest_call_output = 0;
-    for (const split& s : splits) {
-        const bytes fast = run(fast_copy, input, s.lengths, with_pairs);
-        const bytes bytewise = run(bytewise_copy, input, s.lengths, with_pairs);
-        expect_same(fast, bytewise, std::string("fast against bytewise copy, ") + s.name);
-        if (&s == &splits[0])
-            reference = fast;
-        else
-            split_outputs.push_back(fast);
+    for (size_t i = 0; i < std::size(splits); ++i) {
+        const split& s = splits[i];
+        const library_copy& normal = i == derived_split_index ? instrumented_copy : plain_copy;
+        run(normal, input, s.lengths, with_pairs, split_outputs[i]);
+        write_digest(input, s.name, normal, split_outputs[i]);
+        run(bytewise_copy, input, s.lengths, with_pairs, bytewise_output);
+        write_digest(input, s.name, bytewise_copy, bytewise_output);
+        expect_same(split_outputs[i], bytewise_output, "normal against bytewise build, ", s.name);
     }
     // Whether a symbol still fits in one call's output depends on what the
     // call has written already and on what is left of its input: symbols
@@ -239,8 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // refused for lack of room only when a call of some split wrote more
     // than a quarter of the output buffer.
     if (split_dependent || largest_call_output > BCF_OUTPUT_BUFFER_SIZE / 4) return 0;
-    for (size_t i = 0; i < split_outputs.size(); ++i)
-        expect_same(reference, split_outputs[i],
-                    std::string("one buffer against ") + splits[i + 1].name);
+    for (size_t i = 1; i < std::size(splits); ++i)
+        expect_same(split_outputs[0], split_outputs[i], "one buffer against ", splits[i].name);
     return 0;
 }
