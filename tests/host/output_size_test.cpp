@@ -13,6 +13,11 @@ using bcfilt_sim::text_of;
 
 namespace {
 
+using type_samples::binary;
+using type_samples::capitals;
+using type_samples::counted;
+using type_samples::digits;
+
 constexpr size_t matrix_limit = 16 * 1024;
 const std::string esc = "\x1b";
 const std::string error_note = "NOTE \"";
@@ -83,27 +88,6 @@ TEST(output_size, table_of_every_symbology) {
                     r.bytes.further);
 }
 
-std::string counted(const std::string& data) {
-    return esc + "&p" + std::to_string(data.size()) + "X" + data;
-}
-std::string digits(size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<char>('0' + (i * 7) % 10);
-    return s;
-}
-std::string capitals(size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<char>('A' + (i * 11) % 26);
-    return s;
-}
-std::string binary(size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<char>(i * 97 + 13);
-    return s;
-}
 
 // The largest symbols at the default module size (10 dots): Data Matrix
 // 144 x 144 (3,116 digits, or 1,500 capitals: its data is ASCII-encoded, one

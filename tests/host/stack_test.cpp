@@ -21,6 +21,11 @@ using bcfilt_sim::bytes_of;
 
 namespace {
 
+using type_samples::binary;
+using type_samples::capitals;
+using type_samples::counted;
+using type_samples::digits;
+
 constexpr size_t budget_bytes = 8 * 1024;
 constexpr size_t stack_bytes = 64 * 1024;
 constexpr uint32_t paint = 0x5AC33CA5u;
@@ -238,29 +243,8 @@ class measured_printer {
 
 const std::string esc = "\x1b";
 
-std::string counted(const std::string& data) {
-    return esc + "&p" + std::to_string(data.size()) + "X" + data;
-}
 std::string font_request(int identifier, const std::string& fields, const std::string& data) {
     return esc + "(s" + fields + std::to_string(identifier) + "T" + data + type_samples::text_font;
-}
-std::string digits(size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<char>('0' + (i * 7) % 10);
-    return s;
-}
-std::string binary(size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<char>(i * 97 + 13);
-    return s;
-}
-std::string upper_text(size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<char>('A' + (i * 11) % 26);
-    return s;
 }
 std::string high_bytes(size_t n) {
     std::string s;
@@ -307,14 +291,14 @@ std::vector<named_job> worst_jobs() {
     jobs.push_back({"Data Matrix 144 x 144, 700 bytes above 127",
                     font_request(24820, "", counted(high_bytes(700)))});
     jobs.push_back({"Data Matrix 144 x 144, 1,500 capitals",
-                    font_request(24820, "", counted(upper_text(1500)))});
+                    font_request(24820, "", counted(capitals(1500)))});
     jobs.push_back(
         {"Data Matrix, 1,200 mixed", font_request(24820, "", counted(mixed_text(1200)))});
     jobs.push_back({"PDF417, 2,710 digits", font_request(24850, "", counted(digits(2710)))});
     jobs.push_back({"PDF417, 700 bytes", font_request(24850, "", counted(binary(700)))});
     jobs.push_back({"PDF417, 1,200 mixed", font_request(24850, "", counted(mixed_text(1200)))});
     jobs.push_back(
-        {"MaxiCode mode 4, 90 capitals", font_request(24800, "", "1,1,4,,,," + upper_text(90))});
+        {"MaxiCode mode 4, 90 capitals", font_request(24800, "", "1,1,4,,,," + capitals(90))});
     jobs.push_back(
         {"MaxiCode mode 2", font_request(24800, "", "1,1,2,123456789,840,1," + mixed_text(40))});
     jobs.push_back(

@@ -18,6 +18,29 @@ struct type_sample {
 // number, as a label would carry it.
 inline const std::string matrix_data = "https://example.com/item/0123456789";
 
+// Long data for the largest symbols, the same bytes on every run.
+inline std::string counted(const std::string& data) {
+    return "\x1b&p" + std::to_string(data.size()) + "X" + data;
+}
+inline std::string digits(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += static_cast<char>('0' + (i * 7) % 10);
+    return s;
+}
+inline std::string capitals(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += static_cast<char>('A' + (i * 11) % 26);
+    return s;
+}
+inline std::string binary(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += static_cast<char>(i * 97 + 13);
+    return s;
+}
+
 inline const std::array<type_sample, 63>& all() {
     static const std::array<type_sample, 63> samples = {{
         // Code 128 symbol values for "ABC": START B, A, B, C, check, STOP.
