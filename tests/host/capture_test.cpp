@@ -1,7 +1,6 @@
 #include "plugin_fixture.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 using bcfilt_sim::bytes_of;
@@ -10,34 +9,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class capture : public ::testing::Test {
+class capture : public printer_with_files {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("bcfilt-capture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        bcfilt_sim::host_settings settings = test_host();
-        settings.files = dir;
-        printer = started_printer(settings);
-    }
-    void TearDown() override {
-        printer.reset();
-        fs::remove_all(dir);
-    }
-    std::string file(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        if (!in) return "<missing>";
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     std::string filter(const std::string& data) { return text_of(printer->filter(bytes_of(data))); }
     size_t file_count() {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
-
-    fs::path dir;
-    std::unique_ptr<bcfilt_sim::printer> printer;
 };
 
 TEST_F(capture, files_are_created_in_order_at_the_next_buffer_and_grow) {

@@ -1,13 +1,9 @@
 // Find and replace in the built plug-in, driven as a host drives it.
 #include "plugin_fixture.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using bcfilt_sim::bytes_of;
 using bcfilt_sim::text_of;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,31 +60,8 @@ TEST(find_replace, the_end_of_the_job_passes_held_bytes_on) {
     EXPECT_EQ(text_of(printer->filter(bytes_of("c"))), "X");
 }
 
-class find_replace_capture : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("bcfilt-fr-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        bcfilt_sim::host_settings settings = test_host();
-        settings.files = dir;
-        printer = started_printer(settings);
-    }
-    void TearDown() override {
-        printer.reset();
-        fs::remove_all(dir);
-    }
-    std::string file(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        if (!in) return "<missing>";
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir;
-    std::unique_ptr<bcfilt_sim::printer> printer;
-};
+// Capture files with find-and-replace pairs active.
+class find_replace_capture : public printer_with_files {};
 
 TEST_F(find_replace_capture, file_2_holds_the_rewritten_stream) {
     printer->control("S,1;");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -30,3 +33,33 @@ inline std::unique_ptr<bcfilt_sim::printer> started_printer(bcfilt_sim::host_set
 inline int slot_calls(bcfilt_sim::printer& printer, int slot) {
     return printer.host().calls().per_slot[slot];
 }
+
+// A started plug-in whose host keeps its files in a folder of the test's own,
+// created empty before and removed after each test.
+class printer_with_files : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance();
+        dir = std::filesystem::temp_directory_path() /
+              ("bcfilt-files-" + std::to_string(test->random_seed()) + "-" +
+               test->current_test_info()->test_suite_name() + "-" + test->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        bcfilt_sim::host_settings settings = test_host();
+        settings.files = dir;
+        printer = started_printer(settings);
+    }
+    void TearDown() override {
+        printer.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // A file's bytes, or "<missing>".
+    std::string file(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        if (!in) return "<missing>";
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<bcfilt_sim::printer> printer;
+};
