@@ -67,27 +67,69 @@ struct code_set_tables {
     std::array<uint8_t, 256> set_count_of;
 };
 
-constexpr code_set_tables code_sets = [] {
-    code_set_tables tables{};
+// The code sets as carried in the library: each value's byte, and which
+// values are functions.
+struct packed_code_sets {
+    std::array<std::array<uint8_t, 64>, set_count> bytes;
+    std::array<uint64_t, set_count> functions;
+};
+constexpr packed_code_sets packed_sets = [] {
+    packed_code_sets packed{};
+    for (int set = 0; set < set_count; ++set)
+        for (int value = 0; value < 64; ++value) {
+            const int byte = set_bytes[set][value];
+            if (byte < 0)
+                packed.functions[set] |= uint64_t{1} << value;
+            else
+                packed.bytes[set][value] = static_cast<uint8_t>(byte);
+        }
+    return packed;
+}();
+
+constexpr void fill_code_sets(code_set_tables& tables) {
     for (auto& set : tables.value)
         for (auto& entry : set)
             entry = not_in_set;
+    tables.set_count_of = {};
     for (int set = 0; set < set_count; ++set)
         for (int value = 0; value < 64; ++value)
-            if (const int byte = set_bytes[set][value]; byte >= 0) {
+            if (((packed_sets.functions[set] >> value) & 1) == 0) {
+                const uint8_t byte = packed_sets.bytes[set][value];
                 tables.value[set][byte] = static_cast<uint8_t>(value);
                 ++tables.set_count_of[byte];
             }
-    return tables;
-}();
+}
 
 static_assert(
     [] {
+        code_set_tables tables{};
+        fill_code_sets(tables);
         for (int byte = 0; byte < 256; ++byte)
-            if (code_sets.set_count_of[byte] == 0) return false;
+            if (tables.set_count_of[byte] == 0) return false;
+        for (int set = 0; set < set_count; ++set)
+            for (int value = 0; value < 64; ++value)
+                if (const int byte = set_bytes[set][value];
+                    byte >= 0 && tables.value[set][byte] != value &&
+                    set_bytes[set][tables.value[set][byte]] != byte)
+                    return false;
         return true;
     }(),
     "every byte is in some code set");
+
+// Built on first use rather than carried in the library's text (1.5 KB).
+struct code_set_store {
+    code_set_tables tables;
+    bool built;
+};
+code_set_store built_code_sets;
+
+const code_set_tables& code_sets() {
+    if (!built_code_sets.built) {
+        fill_code_sets(built_code_sets.tables);
+        built_code_sets.built = true;
+    }
+    return built_code_sets.tables;
+}
 
 // Function values.
 constexpr uint8_t numeric_shift = 31;
@@ -221,7 +263,7 @@ bool is_digit(uint8_t byte) {
 }
 
 uint8_t value_in(uint32_t set, uint8_t byte) {
-    return code_sets.value[set][byte];
+    return code_sets().value[set][byte];
 }
 bool in_set(uint32_t set, uint8_t byte) {
     return value_in(set, byte) != not_in_set;
@@ -241,7 +283,7 @@ uint32_t look_ahead(std::span<const uint8_t> data, uint32_t at, uint32_t set, ui
             if (in_set(current, byte)) held = 0;
             return std::min(count + held, look_ahead_limit);
         }
-        if (code_sets.set_count_of[byte] >= 2) {
+        if (code_sets().set_count_of[byte] >= 2) {
             ++held;
         } else {
             count += 1 + held;

@@ -15,15 +15,28 @@ constexpr uint32_t all_ones = 0xFFFFFFFF;
 // words) repeat along a row: word x of a row is word x mod 3.
 constexpr uint32_t mask_row_period = 12, mask_column_period = 6, mask_words = 3;
 using mask_row = std::array<uint32_t, qr_row_words>;
-constexpr auto mask_rows = [] {
-    std::array<std::array<std::array<uint32_t, mask_words>, mask_row_period>, qr_mask_count>
-        table{};
-    for (uint32_t m = 0; m < qr_mask_count; ++m)
-        for (uint32_t i = 0; i < mask_row_period; ++i)
-            for (uint32_t j = 0; j < mask_words * word_bits; ++j)
-                if (qr_mask_applies(m, i, j)) table[m][i][j / word_bits] |= 1u << (j % word_bits);
-    return table;
-}();
+using mask_row_table =
+    std::array<std::array<std::array<uint32_t, mask_words>, mask_row_period>, qr_mask_count>;
+
+// Built on first use rather than carried in the library's text (1.1 KB).
+struct mask_row_store {
+    mask_row_table rows;
+    bool built;
+};
+mask_row_store built_mask_rows;
+
+const mask_row_table& mask_rows() {
+    if (!built_mask_rows.built) {
+        mask_row_table& table = built_mask_rows.rows;
+        for (uint32_t m = 0; m < qr_mask_count; ++m)
+            for (uint32_t i = 0; i < mask_row_period; ++i)
+                for (uint32_t j = 0; j < mask_words * word_bits; ++j)
+                    if (qr_mask_applies(m, i, j))
+                        table[m][i][j / word_bits] |= 1u << (j % word_bits);
+        built_mask_rows.built = true;
+    }
+    return built_mask_rows.rows;
+}
 static_assert(mask_words * word_bits % mask_column_period == 0);
 static_assert([] {
     for (uint32_t m = 0; m < qr_mask_count; ++m)
@@ -235,8 +248,9 @@ void qr_place_codewords(qr_workspace& ws, uint32_t version, std::span<const uint
 
 void qr_apply_mask(qr_workspace& ws, uint32_t side, uint32_t mask) {
     const uint32_t words = words_of(side);
+    const mask_row_table& rows = mask_rows();
     for (uint32_t r = 0; r < side; ++r) {
-        const auto& pattern = mask_rows[mask][r % mask_row_period];
+        const auto& pattern = rows[mask][r % mask_row_period];
         for (uint32_t x = 0; x < words; ++x) {
             const size_t i = size_t(r) * qr_row_words + x;
             ws.masked[i] = ws.base[i] ^ (pattern[x % mask_words] & ws.maskable[i]);
