@@ -22,7 +22,7 @@ namespace {
 
 // How far the collection of the current symbol's data has come.
 struct data_collection {
-    uint32_t next_order = 1; // of the next parameter letter in a selection
+    uint32_t next_order = 1;             // of the next parameter letter in a selection
     error_code setup_error = error_none; // from resolving the font's parameters
     uint32_t remaining_capacity = 0;
     bool too_long = false;
@@ -36,7 +36,7 @@ data_collection collection;
 // The value reader of "ESC(s": numbers with sign and decimals, separated by
 // ',' into lists of up to four, each list given to the parameter letter that
 // follows it.
-struct selection_reader {
+struct selection_value {
     uint32_t value = 0;
     bool negative = false;
     uint32_t bytes = 0; // bytes of this value so far
@@ -44,6 +44,9 @@ struct selection_reader {
     uint32_t places = 0;
     uint32_t pending_zeros = 0;
     bool locked = false; // overflow or malformed: the value reads as 0
+};
+
+struct selection_reader : selection_value {
     std::array<int32_t, 4> values{};
     std::array<uint32_t, 4> value_places{};
     uint32_t count = 0;
@@ -51,17 +54,27 @@ struct selection_reader {
 
 selection_reader reader;
 
+// Where the primary font's characteristics stand in the selection being
+// read (offsets into the escape collection): the last value of each that is
+// short enough to keep. An ordinary selection for the primary slot keeps
+// them when it ends.
+struct characteristic_text {
+    uint16_t start = 0;
+    uint16_t end = 0; // 0: not given
+};
+struct selection_texts {
+    uint32_t value_start = 0; // where the current value's text begins
+    uint32_t spaces = 0;      // in the current value's text
+    bool any_spaces = false;  // in the selection
+    std::array<characteristic_text, 6> given{};
+};
+selection_texts texts;
+
 constexpr uint32_t value_limit = 107374182;
 constexpr uint32_t max_places = 9;
 
 void start_value() {
-    const auto list_values = reader.values;
-    const auto list_places = reader.value_places;
-    const uint32_t list_count = reader.count;
-    reader = {};
-    reader.values = list_values;
-    reader.value_places = list_places;
-    reader.count = list_count;
+    static_cast<selection_value&>(reader) = {};
 }
 
 void lock_value() {
@@ -113,20 +126,41 @@ int parameter_of(uint8_t letter) {
     }
 }
 
-void assign_list(uint8_t letter) {
+inline void note_characteristic_text(uint8_t letter, uint32_t position);
+
+// `position`: the letter's offset in the escape collection.
+void assign_list(uint8_t letter, uint32_t position) {
     const int index = parameter_of(letter);
     if (index >= 0) {
         job_parameter& p = job.params[index];
-        p = {};
-        for (uint32_t i = 0; i < std::min(reader.count, parameter_size[index]); ++i) {
-            p.values[i] = reader.values[i];
-            p.places[i] = reader.value_places[i];
+        // Values the parameter does not take stay 0 (a fixed-length loop:
+        // no copy calls for one or two values).
+        const uint32_t taken = std::min(reader.count, parameter_size[index]);
+        for (uint32_t i = 0; i < p.values.size(); ++i) {
+            p.values[i] = i < taken ? reader.values[i] : 0;
+            p.places[i] = i < taken ? reader.value_places[i] : 0;
         }
         p.count = reader.count;
         p.order = collection.next_order++;
     }
     reader.count = 0;
     start_value();
+    note_characteristic_text(letter, position);
+}
+
+// A list of one value (`value` with `places` decimal places) for `letter`,
+// as push_value and assign_list would give it.
+void assign_single(uint8_t letter, uint32_t value, uint32_t places, uint32_t position) {
+    const int index = parameter_of(letter);
+    if (index >= 0) {
+        job_parameter& p = job.params[index];
+        p = {};
+        p.values[0] = static_cast<int32_t>(value);
+        p.places[0] = places;
+        p.count = 1;
+        p.order = collection.next_order++;
+    }
+    note_characteristic_text(letter, position);
 }
 
 void set_parameter(parameter index, std::initializer_list<int32_t> values) {
@@ -134,19 +168,27 @@ void set_parameter(parameter index, std::initializer_list<int32_t> values) {
     const uint32_t order = p.order;
     p = {};
     uint32_t i = 0;
-    for (const int32_t v : values) p.values[i++] = v;
+    for (const int32_t v : values)
+        p.values[i++] = v;
     p.count = i;
     p.order = order;
 }
 
-bool given(parameter index) { return job.params[index].count != 0; }
-int32_t first(parameter index) { return job.params[index].values[0]; }
+bool given(parameter index) {
+    return job.params[index].count != 0;
+}
+int32_t first(parameter index) {
+    return job.params[index].values[0];
+}
 
 // Alternative typeface numbers of older barcode fonts.
 void substitute_typeface() {
     job_parameter& v = job.params[param_v];
     switch (job.requested_typeface) {
-    case 10001: job.type_identifier = 24672; job.compat_mode = true; break;
+    case 10001:
+        job.type_identifier = 24672;
+        job.compat_mode = true;
+        break;
     case 10003: job.compat_mode = true; break;
     case 10004:
         job.type_identifier = 24672;
@@ -157,7 +199,8 @@ void substitute_typeface() {
     case 10002: {
         job.type_identifier = 24750;
         v.values[0] = v.values[0] * 5 / 4;
-        const int32_t whole = v.values[0] / static_cast<int32_t>(powers_of_ten[std::min<uint32_t>(v.places[0], 9)]);
+        const int32_t whole =
+            v.values[0] / static_cast<int32_t>(powers_of_ten[std::min<uint32_t>(v.places[0], 9)]);
         const int32_t w = (whole + 2) / 3;
         set_parameter(param_s, {w, 3 * w});
         set_parameter(param_b, {w, 3 * w});
@@ -188,36 +231,65 @@ void start_collection() {
     collection.remaining_capacity = job.max_length;
 }
 
-void restore_pass_through() { stream.resume_state = stream.stream_state = method_pass_through(); }
+void restore_pass_through() {
+    stream.resume_state = stream.stream_state = method_pass_through();
+}
 
 // The characteristics letters of the primary font, in the order they are
 // written back.
 constexpr std::array<uint8_t, primary_characteristics> characteristic_letters = {'p', 'h', 'v',
-                                                                                  's', 'b', 't'};
+                                                                                 's', 'b', 't'};
+
+// The characteristic (index into characteristic_letters) of each lower-case
+// letter, or none.
+constexpr uint8_t no_characteristic = 0xFF;
+constexpr auto characteristic_of_letter = [] {
+    std::array<uint8_t, 26> table{};
+    table.fill(no_characteristic);
+    for (uint32_t k = 0; k < primary_characteristics; ++k)
+        table[characteristic_letters[k] - 'a'] = static_cast<uint8_t>(k);
+    return table;
+}();
+
+// A letter ends a value's text ('@' does not: it stays part of the text that
+// follows it). Spaces are no part of a value; one of more than
+// primary_value_size characters is not kept.
+inline void note_characteristic_text(uint8_t letter, uint32_t position) {
+    if (letter == '@') return;
+    const uint32_t start = texts.value_start;
+    const uint32_t length = position - start - texts.spaces;
+    texts.value_start = position + 1;
+    texts.spaces = 0;
+    const uint8_t k = characteristic_of_letter[(letter | 0x20) - 'a'];
+    if (k == no_characteristic || length == 0 || length > primary_value_size) return;
+    texts.given[k] = {static_cast<uint16_t>(start), static_cast<uint16_t>(position)};
+}
 
 // An ordinary selection for the primary slot: its characteristics replace
-// those the primary font had. A value too long to keep is left as it was.
-void remember_primary_font(std::span<const uint8_t> selection) {
-    std::array<uint8_t, primary_value_size> value{};
-    uint32_t length = 0;
-    bool too_long = false;
-    for (size_t i = 3; i < selection.size(); ++i) {
-        const uint8_t b = selection[i];
-        const auto letter = static_cast<uint8_t>(b | 0x20);
-        if (letter >= 'a' && letter <= 'z') {
-            for (uint32_t k = 0; k < primary_characteristics; ++k) {
-                if (characteristic_letters[k] != letter || too_long || length == 0) continue;
-                job_fonts.primary_values[k] = value;
-                job_fonts.primary_lengths[k] = static_cast<uint8_t>(length);
-            }
-            length = 0;
-            too_long = false;
-        } else if (b != ' ') {
-            if (length == primary_value_size)
-                too_long = true;
-            else
-                value[length++] = b;
+// those the primary font had.
+void remember_primary_font() {
+    const std::span<const uint8_t> selection = escape_collection();
+    // The collection (job_data) reaches far past any selection: a value is
+    // copied whole, at its full size, when it holds no spaces.
+    static_assert(job_data_size >= escape_collection_limit + primary_value_size);
+    for (uint32_t k = 0; k < primary_characteristics; ++k) {
+        const characteristic_text& given = texts.given[k];
+        // (A selection replaced by other text has left the collection.)
+        if (given.end == 0 || given.end > selection.size()) continue;
+        auto& value = job_fonts.primary_values[k];
+        if (!texts.any_spaces) {
+            std::memcpy(value.data(), work_arena->job_data + given.start, value.size());
+            job_fonts.primary_lengths[k] = static_cast<uint8_t>(given.end - given.start);
+            continue;
         }
+        // Spaces are written over by the next character (the text without
+        // them is at most primary_value_size long, the last write too).
+        uint32_t length = 0;
+        for (uint32_t i = given.start; i < given.end && length < value.size(); ++i) {
+            value[length] = selection[i];
+            length += selection[i] != ' ' ? 1 : 0;
+        }
+        job_fonts.primary_lengths[k] = static_cast<uint8_t>(length);
     }
 }
 
@@ -251,7 +323,7 @@ void end_of_selection() {
             job_fonts.is_barcode[slot] = false;
             job_fonts.raw_value_font = false;
         }
-        if (slot == 0) remember_primary_font(escape_collection());
+        if (slot == 0) remember_primary_font();
         flush_escape();
         return;
     }
@@ -259,7 +331,7 @@ void end_of_selection() {
     // font: it reaches the host as an ordinary font selection.
     if (stream.escape_length > max_stored_selection) {
         job_fonts.is_barcode[slot] = false;
-        if (slot == 0) remember_primary_font(escape_collection());
+        if (slot == 0) remember_primary_font();
         flush_escape();
         return;
     }
@@ -278,7 +350,8 @@ void read_font_selection() {
     if (b >= '0' && b <= '9') {
         add_selection_digit(b);
     } else if (b == ' ') {
-        // ignored
+        ++texts.spaces; // no part of the value
+        texts.any_spaces = true;
     } else if (b == '+' || b == '-') {
         if (reader.bytes > 0) {
             lock_value();
@@ -301,10 +374,10 @@ void read_font_selection() {
             start_counted_transfer(count);
     } else if ((b >= 'a' && b <= 'z') || b == '@') {
         push_value();
-        assign_list(b);
+        assign_list(b, stream.escape_length - 1);
     } else if (b >= 'A' && b <= 'Z') {
         push_value();
-        assign_list(b);
+        assign_list(b, stream.escape_length - 1);
         end_of_selection();
     } else {
         job_fonts.is_barcode[job_fonts.selecting_slot] = false;
@@ -313,11 +386,101 @@ void read_font_selection() {
     }
 }
 
+// Bytes of a font selection that read_whole_font_selection takes: a
+// digit, the decimal point, a letter (lower-case or '@' ends a list,
+// upper-case the selection), anything else none.
+enum class selection_byte : uint8_t { other, digit, point, letter, end };
+constexpr auto simple_selection_byte = [] {
+    std::array<selection_byte, 256> table{};
+    for (int b = '0'; b <= '9'; ++b)
+        table[b] = selection_byte::digit;
+    for (int b = 'a'; b <= 'z'; ++b)
+        table[b] = selection_byte::letter;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        table[b] = selection_byte::end;
+    table['@'] = selection_byte::letter;
+    table['.'] = selection_byte::point;
+    table['W'] = selection_byte::other; // a font download: counted data follows
+    return table;
+}();
+
+} // namespace
+
+uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
+    // Short selections of plain numbers (at most eight digits each, so that
+    // none can overflow or run out of decimal places) and letters, whole in
+    // the buffer; anything else is read byte by byte. The values are read
+    // first and given to the job only when the whole selection qualifies.
+    constexpr size_t longest_simple = 64;
+    constexpr uint32_t most_digits = 8;
+    constexpr uint32_t most_lists = 12;
+    struct list {
+        uint8_t letter;
+        uint8_t position;
+        uint8_t places;
+        uint32_t value;
+    };
+    std::array<list, most_lists> lists;
+    uint32_t count = 0;
+    if (input.size() < 4 || (input[1] != '(' && input[1] != ')') || input[2] != 's') return 0;
+    size_t end = 0;
+    uint32_t value = 0;
+    uint32_t digits = 0;
+    uint32_t places = 0;
+    uint32_t pending_zeros = 0; // after the point: they count once a digit follows
+    bool point = false;
+    for (size_t i = 3; i < std::min(input.size(), longest_simple) && end == 0; ++i) {
+        const uint8_t b = input[i];
+        switch (simple_selection_byte[b]) {
+        case selection_byte::digit:
+            if (++digits > most_digits) return 0;
+            if (!point) {
+                value = value * 10 + static_cast<uint32_t>(b - '0');
+            } else if (b == '0') {
+                ++pending_zeros;
+            } else {
+                places += pending_zeros + 1;
+                for (; pending_zeros > 0; --pending_zeros)
+                    value *= 10;
+                value = value * 10 + static_cast<uint32_t>(b - '0');
+            }
+            continue;
+        case selection_byte::point:
+            if (point) return 0;
+            point = true;
+            continue;
+        case selection_byte::end: end = i + 1; [[fallthrough]];
+        case selection_byte::letter:
+            if (count == most_lists) return 0;
+            lists[count++] = {b, static_cast<uint8_t>(i), static_cast<uint8_t>(places), value};
+            value = digits = places = pending_zeros = 0;
+            point = false;
+            continue;
+        case selection_byte::other: return 0;
+        }
+    }
+    if (end == 0) return 0;
+
+    // The same steps as the byte-by-byte reading, without its per-byte
+    // collection and dispatch.
+    begin_escape();
+    std::memcpy(work_arena->job_data, input.data(), end);
+    stream.escape_length = static_cast<uint32_t>(end);
+    begin_font_selection(input[1] == ')' ? 1 : 0);
+    for (uint32_t k = 0; k < count; ++k)
+        assign_single(lists[k].letter, lists[k].value, lists[k].places, lists[k].position);
+    end_of_selection();
+    return static_cast<uint32_t>(end);
+}
+
+namespace {
+
 void replay_slot(uint8_t slot) {
     uint8_t selection[max_stored_selection];
     const uint32_t length = job_fonts.stored_length[slot];
     std::memcpy(selection, work_arena->stored_selection[slot], length);
-    for (uint32_t i = 0; i < length; ++i) feed_stream(selection[i]);
+    for (uint32_t i = 0; i < length; ++i)
+        feed_stream(selection[i]);
 }
 
 bool is_terminator(uint8_t byte) {
@@ -325,7 +488,9 @@ bool is_terminator(uint8_t byte) {
     return std::find(set.begin(), set.end(), byte) != set.end();
 }
 
-bool checks_own_length() { return job.type_identifier == 24785 || job.type_identifier == 24788; }
+bool checks_own_length() {
+    return job.type_identifier == 24785 || job.type_identifier == 24788;
+}
 
 void empty_collection() {
     job.job_length = 0;
@@ -369,7 +534,8 @@ void end_of_data(uint8_t terminator) {
 
 void transparent_data() {
     const uint8_t b = pump.current_byte;
-    if (collection.transparent_seen < max_symbol_data) work_arena->job_data[collection.transparent_seen] = b;
+    if (collection.transparent_seen < max_symbol_data)
+        work_arena->job_data[collection.transparent_seen] = b;
     if (++collection.transparent_seen < collection.transparent_count) return;
 
     stream.in_binary_transfer = false;
@@ -378,7 +544,8 @@ void transparent_data() {
     job.job_length = std::min(count, max_symbol_data);
     update_print_context();
     error_code error = collection.setup_error;
-    if (error == 0 && (count > max_symbol_data || count > job.max_length)) error = error_data_too_long;
+    if (error == 0 && (count > max_symbol_data || count > job.max_length))
+        error = error_data_too_long;
     if (error == 0 && count < job.min_length && !checks_own_length()) error = error_data_too_short;
     if (error == 0) {
         job.output_context = context_transparent;
@@ -390,7 +557,9 @@ void transparent_data() {
 
 } // namespace
 
-bool collecting_barcode_data() { return stream.resume_state == collect_barcode_data; }
+bool collecting_barcode_data() {
+    return stream.resume_state == collect_barcode_data;
+}
 
 void clear_job_parameters() {
     job.params = {};
@@ -402,7 +571,8 @@ std::span<const uint8_t> primary_font_restore(std::span<uint8_t, primary_font_re
     const auto put = [&](uint8_t b) { text[length++] = b; };
     // The printer's default font, then what the stream selected since the
     // last reset: the characteristics it never gave are the default's.
-    for (const uint8_t b : {uint8_t{27}, uint8_t{'('}, uint8_t{'3'}, uint8_t{'@'}}) put(b);
+    for (const uint8_t b : {uint8_t{27}, uint8_t{'('}, uint8_t{'3'}, uint8_t{'@'}})
+        put(b);
     const uint32_t start = length;
     for (uint32_t k = 0; k < primary_characteristics; ++k) {
         if (job_fonts.primary_lengths[k] == 0) continue;
@@ -411,7 +581,8 @@ std::span<const uint8_t> primary_font_restore(std::span<uint8_t, primary_font_re
             put('(');
             put('s');
         }
-        for (uint32_t i = 0; i < job_fonts.primary_lengths[k]; ++i) put(job_fonts.primary_values[k][i]);
+        for (uint32_t i = 0; i < job_fonts.primary_lengths[k]; ++i)
+            put(job_fonts.primary_values[k][i]);
         put(characteristic_letters[k]);
     }
     if (length != start) text[length - 1] = static_cast<uint8_t>(text[length - 1] - 0x20);
@@ -428,6 +599,7 @@ void begin_font_selection(uint8_t slot) {
     clear_job_parameters();
     job_fonts.selecting_slot = slot;
     reader = {};
+    texts = {.value_start = 3}; // after "ESC(s"
     stream.escape_state = read_font_selection;
 }
 

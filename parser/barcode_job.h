@@ -47,8 +47,12 @@ void reset_font_slots();
 bool collecting_barcode_data();
 
 // Called by the stream tracker.
-void begin_font_selection(uint8_t slot);   // after "ESC(s" / "ESC)s"
+void begin_font_selection(uint8_t slot); // after "ESC(s" / "ESC)s"
 void end_barcode_font_for_symbol_set(uint8_t slot);
+// A whole font selection at the start of `input` ("ESC(s" or "ESC)s" and
+// its parameters), read at once when it is a simple one: answers the bytes
+// it took, 0 when the selection needs the byte-by-byte reading.
+uint32_t read_whole_font_selection(std::span<const uint8_t> input);
 void start_transparent_data(uint32_t count); // "ESC&p<n>X" while collecting
 void shift_to_slot(uint8_t slot);            // SO (1) or SI (0) in pass-through
 void collect_barcode_data();                 // the stream state while collecting

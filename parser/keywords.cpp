@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string_view>
 #include <type_traits>
 
@@ -544,14 +547,75 @@ scan_word special_bytes(scan_word word, scan_word utf8_highs) {
     return ((matched & ~word) | (word & utf8_highs)) & byte_highs;
 }
 
+#if defined(__SSE2__)
+// On x86_64 thirty-two bytes are looked at at once.
+constexpr bool wide_scan = true;
+
+// 0xFF in each lane of the sixteen bytes at `bytes` that is special. With
+// `percent_pairs`, a '%' is special only when another follows it (bytes[16]
+// is read).
+template <bool utf8, bool percent_pairs> __m128i special_lanes(const uint8_t* bytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i percent = _mm_cmpeq_epi8(v, _mm_set1_epi8('%'));
+    if constexpr (percent_pairs) {
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+        percent = _mm_and_si128(percent, _mm_cmpeq_epi8(next, _mm_set1_epi8('%')));
+    }
+    const __m128i lanes = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(27)),
+                     _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(-2)), _mm_set1_epi8(14))),
+        _mm_or_si128(percent, _mm_cmpeq_epi8(v, _mm_set1_epi8(introducer_first))));
+    if constexpr (utf8) return _mm_or_si128(lanes, v); // the high bit of each byte from 0x80
+    return lanes;
+}
+
+// The first special byte from `end` on while thirty-three bytes remain, or
+// where fewer begin.
+template <bool utf8, bool percent_pairs>
+uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length) {
+    constexpr uint32_t step = 32;
+    for (; length - end > step; end += step) {
+        const __m128i low = special_lanes<utf8, percent_pairs>(input + end);
+        const __m128i high = special_lanes<utf8, percent_pairs>(input + end + 16);
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(low)) |
+                          static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+        return end + static_cast<uint32_t>(std::countr_zero(mask));
+    }
+    return end;
+}
+
+uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length, bool utf8,
+                      bool percent_pairs) {
+    if (utf8)
+        return percent_pairs ? wide_run_end<true, true>(input, end, length)
+                             : wide_run_end<true, false>(input, end, length);
+    return percent_pairs ? wide_run_end<false, true>(input, end, length)
+                         : wide_run_end<false, false>(input, end, length);
+}
+#else
+constexpr bool wide_scan = false;
+uint32_t wide_run_end(const uint8_t*, uint32_t end, uint32_t, bool, bool) {
+    return end;
+}
+#endif
+
 // The end of the run of plain bytes from `begin`: the first special byte, or
-// `length`.
-uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bool utf8) {
-    const scan_word utf8_highs = utf8 ? byte_highs : 0;
+// `length`. With `percent_pairs`, a '%' that another does not follow may be
+// taken as plain (it cannot begin a marker section).
+uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bool utf8,
+                       bool percent_pairs) {
+    static_assert(first_marker.starts_with("%%"));
     uint32_t end = begin;
-    for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
-        const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
-        if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
+    if constexpr (wide_scan) {
+        end = wide_run_end(input, begin, length, utf8, percent_pairs);
+        if (length - end > 32) return end;
+    } else {
+        const scan_word utf8_highs = utf8 ? byte_highs : 0;
+        for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
+            const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
+            if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
+        }
     }
     while (end < length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
         ++end;
@@ -559,8 +623,9 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
 }
 
 // Copies at once the run of bytes that the pass-through would copy one by
-// one; answers false when the current byte needs the byte-by-byte path.
-// (Not called in the BCFILT_BYTEWISE build.)
+// one, escape sequences it passes on unchanged included; answers false when
+// the current byte needs the byte-by-byte path. (Not called in the
+// BCFILT_BYTEWISE build.)
 [[maybe_unused]] bool copy_plain_run() {
     if (stream.stream_state != pass_through_bytes &&
         !(stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0))
@@ -568,12 +633,38 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
     // Another escape character would be one more special byte.
     if (stream.data_escape_char != 27) return false;
     const bool utf8 = stream.stream_state == pass_through_utf8;
+    // An escape sequence leaves the stream in its resume state. A '%' that
+    // does not begin a marker section leaves it in its method's
+    // pass-through (the marker matcher is at rest in the pass-through
+    // states, and is so again after a mismatch).
+    const bool escapes = stream.resume_state == stream.stream_state;
+    const bool percents = stream.stream_state == method_pass_through();
     const uint8_t* input = pump.input_buffer;
+    const uint32_t length = pump.input_length;
     const uint32_t begin = pump.input_index;
-    const uint32_t end = plain_run_end(input, begin, pump.input_length, utf8);
+    uint32_t end = begin;
+    for (;;) {
+        end = plain_run_end(input, end, length, utf8, percents);
+        if (end == length) break;
+        uint32_t plain = 0;
+        if (input[end] == 27 && escapes) {
+            plain = plain_escape_length({input + end, length - end});
+        } else if (input[end] == first_marker[0] && percents && length - end >= 2 &&
+                   input[end + 1] != static_cast<uint8_t>(first_marker[1])) {
+            plain = 1;
+        }
+        if (plain == 0) break;
+        end += plain;
+    }
     if (end == begin) return false;
     write_bytes(input + begin, end - begin);
     pump.input_index = end - 1;
+    // A font selection where the run stops is read at once too (saving a
+    // round through the pump's bulk steps).
+    if (end < length && input[end] == 27 && escapes) {
+        if (const uint32_t count = read_whole_font_selection({input + end, length - end}))
+            pump.input_index = end + count - 1;
+    }
     return true;
 }
 

@@ -10,7 +10,11 @@
 #include "parser/parser_texts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bcfilt {
 
@@ -20,13 +24,25 @@ namespace {
 
 constexpr uint8_t esc = 27;
 
-uint8_t current() { return pump.current_byte; }
-uint8_t* collection() { return work_arena->job_data; }
-bool is_digit(uint8_t b) { return b >= '0' && b <= '9'; }
-bool is_final(uint8_t b) { return b >= '@' && b <= '^'; }
-bool is_lower(uint8_t b) { return b >= 'a' && b <= 'z'; }
+uint8_t current() {
+    return pump.current_byte;
+}
+uint8_t* collection() {
+    return work_arena->job_data;
+}
+constexpr bool is_digit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+constexpr bool is_final(uint8_t b) {
+    return b >= '@' && b <= '^';
+}
+constexpr bool is_lower(uint8_t b) {
+    return b >= 'a' && b <= 'z';
+}
 
-void reset_number() { stream.number = {}; }
+void reset_number() {
+    stream.number = {};
+}
 
 // Accumulates a decimal digit; large values stay at the largest (a count
 // that large means "everything that follows").
@@ -129,9 +145,12 @@ void configuration_sequence() {
 
 void star_group() {
     switch (current()) {
-    case 'c': case 'l': case 'm': case 'o': case 'v': case 'i':
-        stream.escape_state = counted_transfer_check;
-        break;
+    case 'c':
+    case 'l':
+    case 'm':
+    case 'o':
+    case 'v':
+    case 'i': stream.escape_state = counted_transfer_check; break;
     case 'b':
         stream.raster_flag = true;
         stream.escape_state = counted_transfer_check;
@@ -144,7 +163,8 @@ void star_group() {
 
 uint32_t method_for(uint32_t number, uint32_t unchanged) {
     switch (number) {
-    case 0: case 1: return 0;
+    case 0:
+    case 1: return 0;
     case 21: return 1;
     case 31: return 2;
     case 38: return 3;
@@ -307,7 +327,8 @@ void end_marker_section() {
     stream.marker = {};
     stream.in_marker_section = false;
     stream.stream_state = method_pass_through();
-    for (uint32_t i = 0; i < count; ++i) feed_stream(replay[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        feed_stream(replay[i]);
     pump.parser_state();
 }
 
@@ -333,7 +354,8 @@ void marker_numbers() {
         }
         // Only whether a number is 0 matters: large ones saturate.
         if (m.numbers <= 2)
-            append_decimal_digit(m.number[m.numbers - 1], static_cast<uint32_t>(b - '0'), 0xFFFFFFFFu);
+            append_decimal_digit(m.number[m.numbers - 1], static_cast<uint32_t>(b - '0'),
+                                 0xFFFFFFFFu);
         return;
     }
     m.in_number = false;
@@ -376,7 +398,8 @@ void other_language() {
     const uint8_t b = current();
     write_byte(b);
     pjl_state& p = stream.pjl;
-    const uint8_t expected = p.end_index == 0 ? esc : static_cast<uint8_t>(language_end[p.end_index - 1]);
+    const uint8_t expected =
+        p.end_index == 0 ? esc : static_cast<uint8_t>(language_end[p.end_index - 1]);
     if (b == expected) {
         if (++p.end_index == language_end.size() + 1) {
             clear_job_parameters();
@@ -503,7 +526,8 @@ void pjl_line_start() {
     stream.escape_length = 0;
     stream.in_marker_section = false;
     stream.resume_state = stream.stream_state = method_pass_through();
-    for (uint32_t i = 0; i < count; ++i) feed_stream(held[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        feed_stream(held[i]);
     stream.stream_state();
 }
 
@@ -511,9 +535,13 @@ void pjl_line_start() {
 
 // -- public states and operations ---------------------------------------------
 
-state_fn method_pass_through() { return stream.text_method >= 4 ? pass_through_utf8 : pass_through_bytes; }
+state_fn method_pass_through() {
+    return stream.text_method >= 4 ? pass_through_utf8 : pass_through_bytes;
+}
 
-std::span<const uint8_t> escape_collection() { return {collection(), stream.escape_length}; }
+std::span<const uint8_t> escape_collection() {
+    return {collection(), stream.escape_length};
+}
 
 void feed_stream(uint8_t byte) {
     const uint8_t saved = pump.current_byte;
@@ -629,7 +657,8 @@ void counted_transfer_check() {
 void escape_second_byte() {
     const uint8_t b = current();
     switch (b) {
-    case '(': case ')': stream.escape_state = paren_group; return;
+    case '(':
+    case ')': stream.escape_state = paren_group; return;
     case '*': stream.escape_state = star_group; return;
     case '%': stream.escape_state = percent_value; return;
     case '&': stream.escape_state = ampersand_group; return;
@@ -727,7 +756,8 @@ template <typename Stop> uint32_t run_length(Stop stop, uint32_t limit = 0xFFFFF
     const uint32_t begin = pump.input_index;
     const uint32_t end = begin + std::min(limit, pump.input_length - begin);
     uint32_t i = begin;
-    while (i < end && !stop(input[i])) ++i;
+    while (i < end && !stop(input[i]))
+        ++i;
     return i - begin;
 }
 
@@ -745,7 +775,8 @@ uint32_t generic_run(uint32_t from) {
                                    uint32_t{511} - stream.generic_count);
     const uint32_t end = from + std::min(room, pump.input_length - from);
     uint32_t i = from;
-    while (i < end && input[i] > ' ' && !is_final(input[i])) ++i;
+    while (i < end && input[i] > ' ' && !is_final(input[i]))
+        ++i;
     const uint32_t count = i - from;
     std::memcpy(collection() + stream.escape_length, input + from, count);
     stream.escape_length += count;
@@ -834,8 +865,96 @@ bool copy_raster_rows() {
 
 } // namespace
 
+namespace {
+
+// What a byte means to plain_escape_length, by bits.
+constexpr uint8_t ends_generic = 1;       // a final or a space
+constexpr uint8_t stops_plain = 2;        // a control byte or the introducer's first
+constexpr uint8_t star_group_of = 4;      // a group "ESC*" interprets
+constexpr uint8_t ampersand_group_of = 8; // a group "ESC&" interprets
+constexpr uint8_t own_second = 16;        // a second byte with a meaning of its own
+constexpr std::array<uint8_t, 256> escape_byte_class = [] {
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        if (is_final(byte) || byte == ' ') table[b] |= ends_generic;
+        if (byte < 32 || byte == introducer_first) table[b] |= stops_plain;
+    }
+    for (const char c : std::string_view("clmovibt*"))
+        table[static_cast<uint8_t>(c)] |= star_group_of;
+    for (const char c : std::string_view("tulpn"))
+        table[static_cast<uint8_t>(c)] |= ampersand_group_of;
+    for (const char c : std::string_view("()%iE"))
+        table[static_cast<uint8_t>(c)] |= own_second;
+    return table;
+}();
+
+} // namespace
+
+uint32_t plain_escape_length(std::span<const uint8_t> input) {
+    // Longer sequences are rare; the byte-by-byte path keeps their limits.
+    constexpr size_t longest_plain = 64;
+    if (input.size() < 3 || input[0] != esc) return 0;
+    const uint8_t second = input[1];
+    if ((escape_byte_class[second] & (own_second | stops_plain)) != 0) return 0;
+    size_t generic_from = 1;
+    if (second == '*' || second == '&') {
+        const uint8_t group = second == '*' ? star_group_of : ampersand_group_of;
+        if ((escape_byte_class[input[2]] & group) != 0) return 0;
+        generic_from = 2;
+    } else if (second >= 48 && second <= 126) {
+        return 2;
+    }
+    // As generic_sequence reads it: ended by a final or a space; a control
+    // byte or a possible command introducer needs the byte-by-byte path.
+    const size_t end = std::min(input.size(), longest_plain);
+    size_t i = generic_from;
+#if defined(__SSE2__)
+    // Sixteen bytes at once while they are whole in the input: the first
+    // that is a control byte, a space or a final decides.
+    for (; end - i >= 16; i += 16) {
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80)); // unsigned order as signed
+        const __m128i v = _mm_xor_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + i)), flip);
+        const auto bound = [&](int byte) { return _mm_set1_epi8(static_cast<char>(byte ^ 0x80)); };
+        const __m128i below_generic = _mm_cmpgt_epi8(bound('!'), v);
+        const __m128i final =
+            _mm_and_si128(_mm_cmpgt_epi8(v, bound('@' - 1)), _mm_cmpgt_epi8(bound('^' + 1), v));
+        const auto mask =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(below_generic, final)));
+        if (mask != 0) {
+            i += static_cast<size_t>(std::countr_zero(mask));
+            return (escape_byte_class[input[i]] & stops_plain) != 0 ? 0
+                                                                    : static_cast<uint32_t>(i + 1);
+        }
+    }
+#endif
+    for (; i < end; ++i) {
+        const uint8_t type = escape_byte_class[input[i]];
+        if ((type & stops_plain) != 0) return 0;
+        if ((type & ends_generic) != 0) return static_cast<uint32_t>(i + 1);
+    }
+    return 0;
+}
+
+namespace {
+
+// A font selection read whole (see read_whole_font_selection).
+bool read_font_selection_at_once() {
+    const bool passing = stream.stream_state == pass_through_bytes ||
+                         (stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0);
+    if (!passing || current() != esc) return false;
+    const uint32_t count = read_whole_font_selection(
+        {pump.input_buffer + pump.input_index, pump.input_length - pump.input_index});
+    if (count == 0) return false;
+    pump.input_index += count - 1;
+    return true;
+}
+
+} // namespace
+
 bool stream_bulk_copy() {
-    if (copy_raster_rows() || step_escape()) return true;
+    if (copy_raster_rows() || read_font_selection_at_once() || step_escape()) return true;
     uint32_t count = 0;
     if (stream.stream_state == raw_copy && stream.escape_state == count_down) {
         count = run_length([](uint8_t) { return false; }, stream.transfer_remaining);

@@ -71,7 +71,7 @@ struct stream_tracking {
     uint32_t symbol_set_length = 0;
     uint32_t selection_length = 0; // characters of the symbol-set selection being read
     uint8_t data_escape_char = 27; // treated as ESC by the pass-through states
-    uint32_t replaying = 0;         // inside feed_stream: the byte is not the input's
+    uint32_t replaying = 0;        // inside feed_stream: the byte is not the input's
 };
 
 extern stream_tracking stream;
@@ -93,12 +93,18 @@ void start_counted_transfer(uint32_t count);
 void raw_copy();
 void stream_reset();
 void pjl_watch();
-void escape_second_byte();          // the byte after ESC
+void escape_second_byte(); // the byte after ESC
 void generic_sequence();
 void counted_transfer_check();
 // Starts collecting an escape sequence with the current byte (the ESC).
 void begin_escape();
 std::span<const uint8_t> escape_collection();
+
+// The length of the escape sequence at the start of `input` when the
+// tracker would pass it on unchanged without acting on it (a two-byte
+// sequence, or one of a group it does not interpret) and it ends within
+// `input`; 0 otherwise. For the pass-through states only.
+uint32_t plain_escape_length(std::span<const uint8_t> input);
 
 // Copies at once a run of bytes that a raw-copying state (counted transfer,
 // another language, HP-GL/2) would copy one by one, starting at the current
