@@ -219,32 +219,24 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
 
 constinit const std::array<type_entry, type_count> type_table = type_rows;
 
-error_code encode_not_supported() { return error_not_supported; }
-
-constinit const std::array<identifier_record, 128> identifier_table = [] {
-    std::array<identifier_record, 128> records{};
-    for (uint32_t i = 0; i < records.size(); ++i)
-        records[i] = i < type_count
-                         ? identifier_record{type_rows[i].identifier, static_cast<int32_t>(i)}
-                         : identifier_record{0x7FFFFFFFu, 0};
-    return records;
-}();
+error_code encode_not_supported() {
+    return error_not_supported;
+}
 
 int32_t lookup_type(int32_t identifier) {
-    if (identifier < 9000) return -1;
-    const auto wanted = static_cast<uint32_t>(identifier);
+    if (identifier < 9000 || identifier > 0xFFFF) return -1;
+    // The rows ascend by identifier: a binary search over them.
+    const auto wanted = static_cast<uint16_t>(identifier);
     uint32_t low = 0;
-    uint32_t high = identifier_table.size();
+    uint32_t high = type_count;
     while (low < high) {
         const uint32_t middle = (low + high) / 2;
-        if (identifier_table[middle].type_identifier < wanted)
+        if (type_table[middle].identifier < wanted)
             low = middle + 1;
         else
             high = middle;
     }
-    // The padding records are never a match.
-    if (low < type_count && identifier_table[low].type_identifier == wanted)
-        return identifier_table[low].type_index;
+    if (low < type_count && type_table[low].identifier == wanted) return static_cast<int32_t>(low);
     return -1;
 }
 

@@ -70,13 +70,6 @@ using type_defaults = type_entry;
 // Indexed by type index; identifiers ascend with the index.
 extern const std::array<type_entry, type_count> type_table;
 
-struct identifier_record {
-    uint32_t type_identifier;
-    int32_t type_index;
-};
-// 128 records for the binary search: the 63 types, then 0x7FFFFFFF padding.
-extern const std::array<identifier_record, 128> identifier_table;
-
 // The type index of `identifier`, or -1 (below 9000, or not a type).
 int32_t lookup_type(int32_t identifier);
 // The row of `identifier`, or null.

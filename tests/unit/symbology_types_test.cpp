@@ -11,17 +11,17 @@ TEST(type_table, identifiers_ascend_and_are_found_by_index) {
         if (i > 0) {
             EXPECT_LT(type_table[i - 1].identifier, type_table[i].identifier);
         }
-        EXPECT_EQ(lookup_type(static_cast<int32_t>(type_table[i].identifier)), static_cast<int32_t>(i));
+        EXPECT_EQ(lookup_type(static_cast<int32_t>(type_table[i].identifier)),
+                  static_cast<int32_t>(i));
     }
     EXPECT_EQ(type_table[7].identifier, 13001u);
     EXPECT_EQ(type_table[8].identifier, 24600u);
 }
 
 TEST(type_table, lookup_refuses_what_is_not_a_type) {
-    for (const int32_t identifier : {0, -24672, 8999, 9000, 9003, 24673 + 1000, 24862, 0x7FFFFFFF})
+    for (const int32_t identifier :
+         {0, -24672, 8999, 9000, 9003, 24673 + 1000, 24862, 0xFFFF, 0x10000 + 24672, 0x7FFFFFFF})
         EXPECT_EQ(lookup_type(identifier), -1) << identifier;
-    EXPECT_EQ(identifier_table[63].type_identifier, 0x7FFFFFFFu);
-    EXPECT_EQ(identifier_table[127].type_identifier, 0x7FFFFFFFu);
 }
 
 TEST(type_table, sample_rows_hold_their_defaults) {
@@ -50,7 +50,8 @@ TEST(type_table, sample_rows_hold_their_defaults) {
     EXPECT_EQ(type_table[lookup_type(24672)].host_type, no_host_type);
     EXPECT_EQ(type_table[lookup_type(24786)].check_class, 10u);
     EXPECT_EQ(type_table[lookup_type(24800)].max_length, 161u);
-    EXPECT_EQ(type_table[lookup_type(9002)].default_widths, (std::array<uint8_t, 4>{22, 44, 66, 88}));
+    EXPECT_EQ(type_table[lookup_type(9002)].default_widths,
+              (std::array<uint8_t, 4>{22, 44, 66, 88}));
 }
 
 TEST(type_table, postal_and_matrix_types_have_no_linear_defaults) {
