@@ -1027,6 +1027,10 @@ void start_streamed_text() {
     cl.command_state = text_string_open;
 }
 
+bool symbol_pending() {
+    return streamed.streaming && streamed.complete;
+}
+
 void emit_pending_symbol() {
     if (!streamed.streaming || !streamed.complete) return;
     streamed.streaming = false;

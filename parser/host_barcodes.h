@@ -23,6 +23,8 @@ void start_streamed_text();
 // otherwise. Run before the commands that move the cursor or change the
 // font, and before "RES", "SEM" and "EXIT".
 void emit_pending_symbol();
+// Whether emit_pending_symbol would print one now.
+bool symbol_pending();
 
 // The print job ends (printer reset or universal exit in the PCL stream): a
 // complete streamed symbol is printed in a host-language block of its own

@@ -379,26 +379,42 @@ void act_updt() {
     cl.command_state = updt_wait;
 }
 
+// A keyword's letters in one word, the first in the highest byte (unused
+// bytes 0), so that one comparison finds how many letters two words share.
+constexpr uint32_t pack(std::string_view name) {
+    uint32_t packed = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        packed |= uint32_t{static_cast<uint8_t>(name[i])} << (24 - 8 * i);
+    return packed;
+}
+
+constexpr uint32_t packed_length(uint32_t packed) {
+    uint32_t length = 0;
+    for (; length < 4 && (packed >> (24 - 8 * length) & 0xFF) != 0; ++length) {
+    }
+    return length;
+}
+
 struct keyword_entry {
-    std::string_view name;
+    uint32_t name; // packed
     state_fn action;
 };
 
 constexpr keyword_entry keywords[] = {
-    {"ALTF", act_placement}, {"API", act_watched},    {"BARC", act_barc},
-    {"BIN", act_watched},    {"CONT", act_watched},   {"CTXT", act_text},
-    {"CUST", act_watched},   {"DAM", act_watched},    {"DELM", act_watched},
-    {"EJCT", act_placement}, {"ENDM", act_endm},      {"ENG", act_watched},
-    {"EXIT", act_exit},      {"FONT", act_placement}, {"FSET", act_placement},
-    {"GRRD", act_grrd},      {"HXNR", act_hxnr},      {"MAP", act_placement},
-    {"MCRO", act_mcro},      {"MRP", act_placement},  {"MZP", act_placement},
-    {"PAGE", act_placement}, {"QMFT", act_qmft},      {"RES", act_res},
-    {"RPF", act_watched},    {"RTTX", act_text},      {"RTXT", act_text},
-    {"SCF", act_watched},    {"SCRC", act_scrc},      {"SEM", act_sem},
-    {"SER", act_watched},    {"SETF", act_watched},   {"SFNT", act_watched},
-    {"SHNR", act_shnr},      {"STOP", act_watched},   {"STR", act_str},
-    {"TEXT", act_text},      {"UNIT", act_unit},      {"UOM", act_uom},
-    {"UPDT", act_updt},      {"XBAR", act_xbar},      {"XBCP", act_xbcp},
+    {pack("ALTF"), act_placement}, {pack("API"), act_watched},    {pack("BARC"), act_barc},
+    {pack("BIN"), act_watched},    {pack("CONT"), act_watched},   {pack("CTXT"), act_text},
+    {pack("CUST"), act_watched},   {pack("DAM"), act_watched},    {pack("DELM"), act_watched},
+    {pack("EJCT"), act_placement}, {pack("ENDM"), act_endm},      {pack("ENG"), act_watched},
+    {pack("EXIT"), act_exit},      {pack("FONT"), act_placement}, {pack("FSET"), act_placement},
+    {pack("GRRD"), act_grrd},      {pack("HXNR"), act_hxnr},      {pack("MAP"), act_placement},
+    {pack("MCRO"), act_mcro},      {pack("MRP"), act_placement},  {pack("MZP"), act_placement},
+    {pack("PAGE"), act_placement}, {pack("QMFT"), act_qmft},      {pack("RES"), act_res},
+    {pack("RPF"), act_watched},    {pack("RTTX"), act_text},      {pack("RTXT"), act_text},
+    {pack("SCF"), act_watched},    {pack("SCRC"), act_scrc},      {pack("SEM"), act_sem},
+    {pack("SER"), act_watched},    {pack("SETF"), act_watched},   {pack("SFNT"), act_watched},
+    {pack("SHNR"), act_shnr},      {pack("STOP"), act_watched},   {pack("STR"), act_str},
+    {pack("TEXT"), act_text},      {pack("UNIT"), act_unit},      {pack("UOM"), act_uom},
+    {pack("UPDT"), act_updt},      {pack("XBAR"), act_xbar},      {pack("XBCP"), act_xbcp},
 };
 constexpr size_t keyword_count = std::size(keywords);
 
@@ -411,7 +427,7 @@ struct letter_range {
 constexpr auto keyword_ranges = [] {
     std::array<letter_range, 26> ranges{};
     for (size_t k = 0; k < keyword_count; ++k) {
-        letter_range& r = ranges[static_cast<size_t>(keywords[k].name[0] - 'A')];
+        letter_range& r = ranges[(keywords[k].name >> 24) - 'A'];
         if (r.end == 0) r.first = static_cast<uint8_t>(k);
         r.end = static_cast<uint8_t>(k + 1);
     }
@@ -425,27 +441,47 @@ static_assert(
     }(),
     "the keyword table must stay sorted");
 
-// No keyword is a prefix of another, so a keyword acts as soon as its last
-// letter arrives.
-const keyword_entry* match_keyword(bool& is_prefix) {
-    is_prefix = false;
-    const uint8_t first = cl.keyword[0];
+// The keyword the letters (upper-cased, up to four) begin, as the reading
+// letter by letter finds it (no keyword is a prefix of another, so a keyword
+// acts as soon as its last letter arrives): its entry and `length` its
+// letter count; or no entry and `length` the letters after which none can
+// follow any more (0: the letters end before that is known, or the first
+// begins none).
+const keyword_entry* find_keyword(std::span<const uint8_t> letters, uint32_t& length) {
+    length = 0;
+    const uint8_t first = letters[0];
     if (first < 'A' || first > 'Z') return nullptr;
-    const uint32_t seen = cl.keyword_length;
+    uint32_t key = 0;
+    for (size_t i = 0; i < letters.size(); ++i)
+        key |= uint32_t{letters[i]} << (24 - 8 * i);
+    const auto available = static_cast<uint32_t>(letters.size());
     const letter_range range = keyword_ranges[first - 'A'];
+    uint32_t longest_shared = 0;
     for (size_t k = range.first; k < range.end; ++k) {
-        // The first letter chose the range: the others are compared here,
-        // byte by byte (at most three).
-        const keyword_entry& entry = keywords[k];
-        if (entry.name.size() < seen) continue;
-        uint32_t i = 1;
-        while (i < seen && static_cast<uint8_t>(entry.name[i]) == cl.keyword[i])
-            ++i;
-        if (i < seen) continue;
-        if (entry.name.size() == seen) return &entry;
-        is_prefix = true;
+        const uint32_t size = packed_length(keywords[k].name);
+        const uint32_t differing = key ^ keywords[k].name;
+        uint32_t shared =
+            differing == 0 ? 4 : static_cast<uint32_t>(std::countl_zero(differing)) / 8;
+        shared = std::min(std::min(shared, size), available);
+        if (shared == size) {
+            length = size;
+            return &keywords[k];
+        }
+        longest_shared = std::max(longest_shared, shared);
     }
+    // The letter after the longest shared prefix ends the match, if it came.
+    if (longest_shared < available) length = longest_shared + 1;
     return nullptr;
+}
+
+// The keyword the letters read so far make, if any; `is_prefix` when more
+// letters may still make one.
+const keyword_entry* match_keyword(bool& is_prefix) {
+    uint32_t length = 0;
+    const keyword_entry* entry =
+        find_keyword(std::span(cl.keyword).first(cl.keyword_length), length);
+    is_prefix = entry == nullptr && length == 0 && cl.keyword[0] >= 'A' && cl.keyword[0] <= 'Z';
+    return entry;
 }
 
 void keyword_letters() {
@@ -668,6 +704,152 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
     return true;
 }
 
+// Where a command passed to the host ends, read from `from` (with the state
+// pass_command leaves) as skip_to_end reads it: the offset after its ';' or
+// its data terminator; 0 when it does not end within the input.
+uint32_t passed_command_end(const uint8_t* input, uint32_t from, uint32_t length) {
+    const auto& terminator = cl.data_terminator;
+    const uint8_t terminator_first = upper_map[terminator[0]];
+#if defined(__SSE2__)
+    // Its lower-case form, where it has one (upper_map maps both to it).
+    const uint8_t terminator_lower = terminator_first >= 'A' && terminator_first <= 'Z'
+                                         ? terminator_first + ('a' - 'A')
+                                         : terminator_first;
+#endif
+    bool in_quote = false;
+    uint8_t quote = 0;
+    uint32_t matched = 0; // terminator characters
+    for (uint32_t i = from; i < length; ++i) {
+#if defined(__SSE2__)
+        // Bytes that are no quote, no ';' and cannot begin the terminator
+        // change nothing while no terminator is half matched: sixteen at once.
+        if (matched == 0) {
+            const auto stops = [&](const __m128i v) {
+                return _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')),
+                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                    _mm_or_si128(
+                        _mm_or_si128(
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(terminator_first)))),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(terminator_lower)))));
+            };
+            for (; length - i >= 16; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + i));
+                const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(stops(v)));
+                if (mask != 0) {
+                    i += static_cast<uint32_t>(std::countr_zero(mask));
+                    break;
+                }
+            }
+            if (i == length) break;
+        }
+#endif
+        const uint8_t b = input[i];
+        const uint8_t u = upper_map[b];
+        if (u == upper_map[terminator[matched]]) {
+            if (++matched == terminator.size()) return i + 1;
+        } else if (matched != 0) {
+            matched = u == terminator_first ? 1 : 0;
+        }
+        if (in_quote) {
+            if (b == quote) in_quote = false;
+        } else if (b == '"' || b == '\'') {
+            in_quote = true;
+            quote = b;
+        } else if (b == ';') {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+// Where a text command ("TEXT" and its kind) passed to the host ends, read
+// from the byte after its keyword as text_before_quote and text_string read
+// it, when its string goes out as it stands (no hex escape in it); 0
+// otherwise.
+uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
+    uint32_t i = from;
+    while (i < length && is_white(input[i]))
+        ++i;
+    if (i == length) return 0;
+    const uint8_t quote = input[i];
+    if (quote != '"' && quote != '\'') return passed_command_end(input, i, length);
+    const auto* string = input + i + 1;
+    const auto* close = static_cast<const uint8_t*>(std::memchr(string, quote, length - i - 1));
+    if (close == nullptr) return 0;
+    const auto string_length = static_cast<size_t>(close - string);
+    if (hex_escape_char != 0 && std::memchr(string, hex_escape_char, string_length) != nullptr)
+        return 0;
+    return passed_command_end(input, static_cast<uint32_t>(close + 1 - input), length);
+}
+
+// Whole commands that go to the host as they stand, one after another while
+// they lie whole in the input: white space, a keyword the plug-in only
+// watches, and the rest to the command's end, copied at once. The state left
+// is the one the byte-by-byte reading leaves after them. Answers false when
+// the current byte needs another path. (Not called in the BCFILT_BYTEWISE
+// build.)
+[[maybe_unused]] bool copy_passed_commands() {
+    if (cl.command_state != keyword_start || cl.mode != text_mode::hold || cl.pass_when_full ||
+        cl.held_length != 0)
+        return false;
+    const uint8_t* input = pump.input_buffer;
+    const uint32_t length = pump.input_length;
+    const uint32_t begin = pump.input_index;
+    uint32_t end = begin;
+    std::array<uint8_t, 4> last_keyword{};
+    uint32_t last_keyword_length = 0;
+    for (;;) {
+        uint32_t start = end;
+        while (start < length && is_white(input[start]))
+            ++start;
+        if (start == length) break;
+        std::array<uint8_t, 4> letters{};
+        const uint32_t available = std::min<uint32_t>(letters.size(), length - start);
+        for (uint32_t i = 0; i < available; ++i)
+            letters[i] = upper_map[input[start + i]];
+        uint32_t count = 0;
+        const keyword_entry* entry = find_keyword(std::span(letters).first(available), count);
+        const bool letter_first = letters[0] >= 'A' && letters[0] <= 'Z';
+        if (entry == nullptr) {
+            // No keyword: the command is passed from the byte that showed it
+            // (a first byte that begins none, or the letter that ends the
+            // match); the introducer and letters that end too soon are left
+            // to the byte-by-byte reading.
+            if (input[start] == cl.introducer[0] || (letter_first && count == 0)) break;
+            const uint32_t command_end =
+                passed_command_end(input, letter_first ? start + count - 1 : start, length);
+            if (command_end == 0) break;
+            end = command_end;
+            last_keyword = letters;
+            last_keyword_length = letter_first && count >= 2 ? count : 0;
+            continue;
+        }
+        const uint32_t last_letter = start + count - 1;
+        uint32_t command_end = 0;
+        const state_fn action = entry->action;
+        if (action == act_watched ||
+            (action == act_placement && (cl.macro_definition || !symbol_pending())) ||
+            (action == act_text && cl.macro_definition)) {
+            command_end = passed_command_end(input, last_letter, length);
+        } else if (action == act_text && !gathering_streamed_text()) {
+            command_end = passed_text_end(input, last_letter + 1, length);
+        }
+        if (command_end == 0) break;
+        end = command_end;
+        last_keyword = letters;
+        last_keyword_length = count;
+    }
+    if (end == begin) return false;
+    write_bytes(input + begin, end - begin);
+    pump.input_index = end - 1;
+    cl.upper_byte = upper_map[input[end - 1]];
+    cl.keyword = last_keyword;
+    cl.keyword_length = last_keyword_length;
+    return true;
+}
+
 // The bytes of a command that its state only copies or drops (up to a quote,
 // ';' or the data terminator's first character), or only holds as a TEXT
 // string (up to its closing quote), taken at once; answers false when the
@@ -785,7 +967,7 @@ void stream_watch() {
 
 void command_dispatch() {
 #ifndef BCFILT_BYTEWISE
-    if (copy_command_run()) return;
+    if (copy_passed_commands() || copy_command_run()) return;
 #endif
     const uint8_t b = current();
     cl.upper_byte = upper_map[b];

@@ -65,6 +65,26 @@ const std::vector<bulk_case>& cases() {
         {"the secondary slot and shifts", text + esc + ")s24672T" + text + "\x0eHELLO\r\x0f" + text,
          false},
         {"the standard pitch 4.69 selection", text + esc + "(s0p4.69h12v0s0b0T" + text, false},
+        // Host-language commands that reach the host as they stand are
+        // taken whole, one after another.
+        {"commands the plug-in only watches, known and unknown",
+         text + "^/^\r\nPAGE;\r\nMAP 120,340;\r\nBLK 12,4;\r\nfont 1,10;\r\nXYZ 1;\r\n9Q;\r\n" +
+             "TEXT 'a;b \"c\" ~ENDx';\r\nTEXT \"x\" ;\r\nTEXT 7;\r\nMAP 1~END MAP 2 'q;';\t" +
+             "EXIT;" + text,
+         true},
+        {"a command cut by the data terminator and a quote left open",
+         text + "^/^MRP 0,1~EN~END FONT 'abc;~END PAGE;EXIT;" + text, true},
+        {"a command hidden in a quoted argument",
+         text + "^/^MAP 'a;HXNR 35;' ;TEXT 'A#42C';MRP \"b;BARC 100,8,'X';\";EXIT;" + text, true},
+        {"hex escapes in a string",
+         text + "^/^HXNR 35;TEXT 'A#42C';MAP 1,2;HXNR 0;TEXT 'A#42C';EXIT;" + text, false},
+        {"a macro definition", text + "^/^MCRO 1;PAGE;TEXT 'x';BARC 120,10,1,24;ENDM;EXIT;" + text,
+         false},
+        {"a streamed symbol printed before the next placement",
+         text +
+             "^/^UNIT D;MAP 600,1200;BARC 120,10,1,24;TEXT 'AB',N;TEXT 'CD';BLK 1;MAP 0,0;EXIT;" +
+             text,
+         false},
     };
     return all;
 }
