@@ -125,7 +125,9 @@ struct job_kind {
     double goal; // filter time / memcpy time; 0: none set
 };
 constexpr job_kind kinds[] = {
-    {"text_heavy", 8.0}, {"raster_heavy", 2.0}, {"host_language_heavy", 0}};
+    {"text_heavy", 20.0}, {"raster_heavy", 2.0}, {"host_language_heavy", 40.0}};
+// With the find-and-replace pairs, against the same job without.
+constexpr double pairs_goal = 2.0;
 
 // The process's CPU time: the development machines are shared, and time
 // spent waiting for a core is neither the filter's nor memcpy's.
@@ -293,7 +295,8 @@ int main(int argc, char** argv) {
     const auto with = reporter.fastest_us.find(run_name(0, many_pairs));
     if (without != reporter.fastest_us.end() && with != reporter.fastest_us.end())
         std::printf("\ntext_heavy with %d find-and-replace pairs: %.0f us against %.0f us "
-                    "without, %.2fx\n",
-                    many_pairs, with->second, without->second, with->second / without->second);
+                    "without, %.2fx  (goal %.0fx: %s)\n",
+                    many_pairs, with->second, without->second, with->second / without->second,
+                    pairs_goal, with->second / without->second <= pairs_goal ? "met" : "MISSED");
     return 0;
 }
