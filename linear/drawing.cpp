@@ -17,27 +17,67 @@ symbol_drawing drawing;
 
 namespace {
 
-exact_length running; // position along the symbol, for the bar edges
-
 uint64_t power_of_ten(uint32_t places) { return powers_of_ten[std::min<uint32_t>(places, 9)]; }
 
-// A length written as a PCL number, with a leading '+' when `plus`.
-void write_length(exact_length length, bool plus) {
+// A length as a PCL number: trailing zeros after the point dropped, and
+// beyond 32 bits only the finest places.
+formatted_number length_number(exact_length length) {
     drop_trailing_zeros(length.value, length.places);
-    // Beyond 32 bits only the finest places are dropped.
     while (length.value > 0xFFFFFFFFu && length.places > 0) {
         length.value = quotient_wide(length.value + 5, 10);
         --length.places;
     }
-    if (plus) write_byte('+');
-    write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)), length.places);
+    return format_fixed(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)), length.places);
+}
+
+// A length written as a PCL number with a leading '+'.
+void write_plus_length(exact_length length) {
+    write_byte('+');
+    const formatted_number number = length_number(length);
+    write_bytes(number.text, number.length);
 }
 
 void write_escape(std::string_view sequence) { write_text(sequence); }
 
+bool operator==(width_value a, width_value b) { return a.value == b.value && a.places == b.places; }
+
+// The command of a bar ("ESC*c<width>a<height>v0P") or of a space's move
+// past the bar before it ("ESC*p+<bar + space>X"), kept with the widths it
+// was made from. A symbol draws hundreds of elements from a few widths:
+// each is formatted once and then copied whole, for as long as the widths
+// stay (from symbol to symbol too).
+struct element_text {
+    width_value first;  // the bar
+    width_value second; // the height (bars) or the space (moves)
+    uint32_t length = 0; // 0: not made yet
+    std::array<char, 28> text{}; // the longest: ESC*c + 11 + a + 10 + v0P
+
+    bool made_from(width_value a, width_value b) const { return length != 0 && a == first && b == second; }
+    void append(std::string_view part) {
+        for (const char c : part) text[length++] = c;
+    }
+    void append(formatted_number number) { append(std::string_view(number.text, number.length)); }
+    void write() const { write_bytes(text.data(), length); }
+};
+
+constexpr uint32_t width_classes = 4;
+struct element_texts {
+    std::array<element_text, width_classes> bars;
+    std::array<element_text, width_classes * width_classes> moves; // by bar and space class
+    uint32_t last_bar_class = 0;
+};
+element_texts element_cache;
+
+uint32_t class_index(uint32_t width_class) { return (width_class - 1) & (width_classes - 1); }
+
 } // namespace
 
 void exact_length::add(width_value width) {
+    // Most symbols' widths are all whole or all of the same places.
+    if (width.places == places) {
+        value += width.value;
+        return;
+    }
     if (width.places > places) {
         value *= power_of_ten(width.places - places);
         places = width.places;
@@ -46,6 +86,7 @@ void exact_length::add(width_value width) {
 }
 
 int32_t exact_length::whole() const {
+    if (places == 0) return static_cast<int32_t>(std::min<uint64_t>(value, 0x7FFFFFFF));
     const auto divisor = static_cast<uint32_t>(power_of_ten(places));
     const uint64_t rounded = quotient_wide(value + divisor / 2, divisor);
     return static_cast<int32_t>(std::min<uint64_t>(rounded, 0x7FFFFFFF));
@@ -66,7 +107,6 @@ void symbol_begin() {
     drawing.width = {};
     drawing.bar_count = 0;
     drawing.last_bar = {};
-    running = {};
 
     drawing.method_switched = printing.text_method != 0;
     if (drawing.method_switched) write_escape("\x1b&t0P");
@@ -103,36 +143,48 @@ void symbol_begin() {
 }
 
 width_value draw_bar(uint32_t width_class) {
-    const width_value w = resolved.bar_widths[(width_class - 1) & 3];
-    write_escape("\x1b*c");
-    write_unsigned(w.value, w.places);
-    write_byte('a');
-    write_unsigned(static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0);
-    write_escape("v0P");
+    const uint32_t index = class_index(width_class);
+    const width_value w = resolved.bar_widths[index];
+    const width_value height{static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0};
+    element_text& bar = element_cache.bars[index];
+    if (!bar.made_from(w, height)) {
+        bar = {w, height};
+        bar.append("\x1b*c");
+        bar.append(format_fixed(w.value, w.places));
+        bar.append("a");
+        bar.append(format_integer(height.value));
+        bar.append("v0P");
+    }
+    bar.write();
+    element_cache.last_bar_class = index;
     drawing.last_bar = w;
-    drawing.width.add(w);
     if (drawing.bar_count < recorded_bars) {
-        work_arena->bar_starts[drawing.bar_count] = running.whole();
-        running.add(w);
-        work_arena->bar_ends[drawing.bar_count] = running.whole() - 1;
+        work_arena->bar_starts[drawing.bar_count] = drawing.width.whole();
+        drawing.width.add(w);
+        work_arena->bar_ends[drawing.bar_count] = drawing.width.whole() - 1;
         ++drawing.bar_count;
     } else {
-        running.add(w);
+        drawing.width.add(w);
     }
     return w;
 }
 
 width_value draw_space(uint32_t width_class) {
-    const width_value s = resolved.space_widths[(width_class - 1) & 3];
-    // The cursor still stands at the left edge of the bar: move past both.
-    exact_length move;
-    move.add(drawing.last_bar);
-    move.add(s);
-    write_escape("\x1b*p");
-    write_length(move, true);
-    write_byte('X');
+    const uint32_t index = class_index(width_class);
+    const width_value s = resolved.space_widths[index];
+    element_text& move = element_cache.moves[element_cache.last_bar_class * width_classes + index];
+    if (!move.made_from(drawing.last_bar, s)) {
+        // The cursor still stands at the left edge of the bar: move past both.
+        exact_length past;
+        past.add(drawing.last_bar);
+        past.add(s);
+        move = {drawing.last_bar, s};
+        move.append("\x1b*p+");
+        move.append(length_number(past));
+        move.append("X");
+    }
+    move.write();
     drawing.width.add(s);
-    running.add(s);
     return s;
 }
 
@@ -155,7 +207,7 @@ void symbol_end() {
     if (!job.escape_barcode_mode) {
         // Exactly the sum of all widths, so the cursor ends at the right edge.
         write_escape("\x1b*p");
-        write_length(drawing.width, true);
+        write_plus_length(drawing.width);
         write_byte('X');
     }
     write_escape("\x1b&f0S");
