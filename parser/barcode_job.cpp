@@ -321,6 +321,8 @@ void replay_slot(uint8_t slot) {
 }
 
 bool is_terminator(uint8_t byte) {
+    // Every terminator is a control byte or the space: data bytes are above.
+    if (byte > ' ') return false;
     const auto set = terminator_sets[job.terminator_set];
     return std::find(set.begin(), set.end(), byte) != set.end();
 }
@@ -451,20 +453,11 @@ void shift_to_slot(uint8_t slot) {
     if (previous != slot && job_fonts.is_barcode[slot]) replay_slot(slot);
 }
 
-void collect_barcode_data() {
-    const uint8_t b = pump.current_byte;
-    const bool escape = b == 27 || b == stream.data_escape_char;
-    if (!escape && !is_terminator(b)) {
-        if (collection.remaining_capacity == 0) {
-            collection.too_long = true;
-        } else if (job.job_length == max_symbol_data) {
-            collection.at_limit = true;
-        } else {
-            work_arena->job_data[job.job_length++] = b;
-            --collection.remaining_capacity;
-        }
-        return;
-    }
+namespace {
+
+// The data ends at `b`: the symbol, then what the byte itself does. Out of
+// line, so that the path of the data bytes needs no stack frame.
+[[gnu::noinline]] void end_collection(uint8_t b, bool escape) {
     end_of_data(b);
     if (escape) {
         begin_escape();
@@ -481,6 +474,25 @@ void collect_barcode_data() {
         replay_slot(slot);
     else
         restore_pass_through();
+}
+
+} // namespace
+
+void collect_barcode_data() {
+    const uint8_t b = pump.current_byte;
+    const bool escape = b == 27 || b == stream.data_escape_char;
+    if (escape || is_terminator(b)) {
+        end_collection(b, escape);
+        return;
+    }
+    if (collection.remaining_capacity == 0) {
+        collection.too_long = true;
+    } else if (job.job_length == max_symbol_data) {
+        collection.at_limit = true;
+    } else {
+        work_arena->job_data[job.job_length++] = b;
+        --collection.remaining_capacity;
+    }
 }
 
 } // namespace bcfilt
