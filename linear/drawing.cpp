@@ -10,6 +10,7 @@
 #include "request/print_context.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bcfilt {
 
@@ -57,7 +58,17 @@ struct element_text {
         for (const char c : part) text[length++] = c;
     }
     void append(formatted_number number) { append(std::string_view(number.text, number.length)); }
-    void write() const { write_bytes(text.data(), length); }
+    // Where the whole array fits, it is copied at once (a copy of fixed size
+    // needs no call): the bytes past the text lie within the limit and are
+    // overwritten by what follows.
+    void write() const {
+        if (static_cast<size_t>(output.limit - output.cursor) < text.size()) {
+            write_bytes(text.data(), length);
+            return;
+        }
+        std::memcpy(output.cursor, text.data(), text.size());
+        output.cursor += length;
+    }
 };
 
 constexpr uint32_t width_classes = 4;
@@ -69,6 +80,28 @@ struct element_texts {
 element_texts element_cache;
 
 uint32_t class_index(uint32_t width_class) { return (width_class - 1) & (width_classes - 1); }
+
+// Out of line, as they are seldom needed: the path of every bar and space
+// then stays short.
+[[gnu::noinline]] void make_bar_text(element_text& bar, width_value width, width_value height) {
+    bar = {width, height};
+    bar.append("\x1b*c");
+    bar.append(format_fixed(width.value, width.places));
+    bar.append("a");
+    bar.append(format_integer(height.value));
+    bar.append("v0P");
+}
+
+// The cursor still stands at the left edge of the bar: the move passes both.
+[[gnu::noinline]] void make_move_text(element_text& move, width_value bar, width_value space) {
+    exact_length past;
+    past.add(bar);
+    past.add(space);
+    move = {bar, space};
+    move.append("\x1b*p+");
+    move.append(length_number(past));
+    move.append("X");
+}
 
 } // namespace
 
@@ -147,14 +180,7 @@ width_value draw_bar(uint32_t width_class) {
     const width_value w = resolved.bar_widths[index];
     const width_value height{static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0};
     element_text& bar = element_cache.bars[index];
-    if (!bar.made_from(w, height)) {
-        bar = {w, height};
-        bar.append("\x1b*c");
-        bar.append(format_fixed(w.value, w.places));
-        bar.append("a");
-        bar.append(format_integer(height.value));
-        bar.append("v0P");
-    }
+    if (!bar.made_from(w, height)) make_bar_text(bar, w, height);
     bar.write();
     element_cache.last_bar_class = index;
     drawing.last_bar = w;
@@ -173,16 +199,7 @@ width_value draw_space(uint32_t width_class) {
     const uint32_t index = class_index(width_class);
     const width_value s = resolved.space_widths[index];
     element_text& move = element_cache.moves[element_cache.last_bar_class * width_classes + index];
-    if (!move.made_from(drawing.last_bar, s)) {
-        // The cursor still stands at the left edge of the bar: move past both.
-        exact_length past;
-        past.add(drawing.last_bar);
-        past.add(s);
-        move = {drawing.last_bar, s};
-        move.append("\x1b*p+");
-        move.append(length_number(past));
-        move.append("X");
-    }
+    if (!move.made_from(drawing.last_bar, s)) make_move_text(move, drawing.last_bar, s);
     move.write();
     drawing.width.add(s);
     return s;
