@@ -105,12 +105,7 @@ uint32_t class_index(uint32_t width_class) { return (width_class - 1) & (width_c
 
 } // namespace
 
-void exact_length::add(width_value width) {
-    // Most symbols' widths are all whole or all of the same places.
-    if (width.places == places) {
-        value += width.value;
-        return;
-    }
+void exact_length::add_scaled(width_value width) {
     if (width.places > places) {
         value *= power_of_ten(width.places - places);
         places = width.places;
@@ -118,8 +113,7 @@ void exact_length::add(width_value width) {
     value += width.value * power_of_ten(places - width.places);
 }
 
-int32_t exact_length::whole() const {
-    if (places == 0) return static_cast<int32_t>(std::min<uint64_t>(value, 0x7FFFFFFF));
+int32_t exact_length::whole_rounded() const {
     const auto divisor = static_cast<uint32_t>(power_of_ten(places));
     const uint64_t rounded = quotient_wide(value + divisor / 2, divisor);
     return static_cast<int32_t>(std::min<uint64_t>(rounded, 0x7FFFFFFF));
