@@ -28,7 +28,8 @@ formatted_number length_number(exact_length length) {
         length.value = quotient_wide(length.value + 5, 10);
         --length.places;
     }
-    return format_fixed(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)), length.places);
+    return format_fixed(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)),
+                        length.places);
 }
 
 // A length written as a PCL number with a leading '+'.
@@ -40,7 +41,9 @@ void write_plus_length(exact_length length) {
 
 void write_escape(std::string_view sequence) { write_text(sequence); }
 
-bool operator==(width_value a, width_value b) { return a.value == b.value && a.places == b.places; }
+bool operator==(width_value a, width_value b) {
+    return a.value == b.value && a.places == b.places;
+}
 
 // The command of a bar ("ESC*c<width>a<height>v0P") or of a space's move
 // past the bar before it ("ESC*p+<bar + space>X"), kept with the widths it
@@ -48,14 +51,17 @@ bool operator==(width_value a, width_value b) { return a.value == b.value && a.p
 // each is formatted once and then copied whole, for as long as the widths
 // stay (from symbol to symbol too).
 struct element_text {
-    width_value first;  // the bar
-    width_value second; // the height (bars) or the space (moves)
-    uint32_t length = 0; // 0: not made yet
+    width_value first;           // the bar
+    width_value second;          // the height (bars) or the space (moves)
+    uint32_t length = 0;         // 0: not made yet
     std::array<char, 28> text{}; // the longest: ESC*c + 11 + a + 10 + v0P
 
-    bool made_from(width_value a, width_value b) const { return length != 0 && a == first && b == second; }
+    bool made_from(width_value a, width_value b) const {
+        return length != 0 && a == first && b == second;
+    }
     void append(std::string_view part) {
-        for (const char c : part) text[length++] = c;
+        for (const char c : part)
+            text[length++] = c;
     }
     void append(formatted_number number) { append(std::string_view(number.text, number.length)); }
     // Where the whole array fits, it is copied at once (a copy of fixed size
@@ -79,7 +85,9 @@ struct element_texts {
 };
 element_texts element_cache;
 
-uint32_t class_index(uint32_t width_class) { return (width_class - 1) & (width_classes - 1); }
+uint32_t class_index(uint32_t width_class) {
+    return (width_class - 1) & (width_classes - 1);
+}
 
 // Out of line, as they are seldom needed: the path of every bar and space
 // then stays short.
