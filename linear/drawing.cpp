@@ -20,60 +20,48 @@ namespace {
 
 uint64_t power_of_ten(uint32_t places) { return powers_of_ten[std::min<uint32_t>(places, 9)]; }
 
-// A length as a PCL number: trailing zeros after the point dropped, and
-// beyond 32 bits only the finest places.
-formatted_number length_number(exact_length length) {
+// A length written as a PCL number, with a leading '+'.
+void write_plus_length(exact_length length) {
     drop_trailing_zeros(length.value, length.places);
+    // Beyond 32 bits only the finest places are dropped.
     while (length.value > 0xFFFFFFFFu && length.places > 0) {
         length.value = quotient_wide(length.value + 5, 10);
         --length.places;
     }
-    return format_fixed(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)),
-                        length.places);
-}
-
-// A length written as a PCL number with a leading '+'.
-void write_plus_length(exact_length length) {
     write_byte('+');
-    const formatted_number number = length_number(length);
-    write_bytes(number.text, number.length);
+    write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)),
+                   length.places);
 }
 
 void write_escape(std::string_view sequence) { write_text(sequence); }
 
-bool operator==(width_value a, width_value b) {
+bool operator==(const width_value& a, const width_value& b) {
     return a.value == b.value && a.places == b.places;
 }
 
-// The command of a bar ("ESC*c<width>a<height>v0P") or of a space's move
-// past the bar before it ("ESC*p+<bar + space>X"), kept with the widths it
-// was made from. A symbol draws hundreds of elements from a few widths:
-// each is formatted once and then copied whole, for as long as the widths
+// The command of a bar or of a space's move, kept with the widths it was
+// written from. A symbol draws hundreds of elements from a few widths: each
+// command is formatted once and then copied whole, for as long as the widths
 // stay (from symbol to symbol too).
 struct element_text {
-    width_value first;           // the bar
-    width_value second;          // the height (bars) or the space (moves)
-    uint32_t length = 0;         // 0: not made yet
-    std::array<char, 28> text{}; // the longest: ESC*c + 11 + a + 10 + v0P
+    width_value first;              // the bar
+    width_value second;             // the height (bars) or the space (moves)
+    uint32_t length = 0;            // 0: none kept
+    std::array<uint8_t, 28> text{}; // the longest: ESC*c + 11 + a + 10 + v0P
 
-    bool made_from(width_value a, width_value b) const {
+    bool made_from(const width_value& a, const width_value& b) const {
         return length != 0 && a == first && b == second;
     }
-    void append(std::string_view part) {
-        for (const char c : part)
-            text[length++] = c;
-    }
-    void append(formatted_number number) { append(std::string_view(number.text, number.length)); }
-    // Where the whole array fits, it is copied at once (a copy of fixed size
-    // needs no call): the bytes past the text lie within the limit and are
-    // overwritten by what follows.
-    void write() const {
-        if (static_cast<size_t>(output.limit - output.cursor) < text.size()) {
-            write_bytes(text.data(), length);
-            return;
-        }
-        std::memcpy(output.cursor, text.data(), text.size());
-        output.cursor += length;
+    void write() const { write_bytes(text.data(), length); }
+    // Keeps the command just written from `start`, unless a write was
+    // refused (it may be cut short).
+    void keep(const uint8_t* start, const width_value& a, const width_value& b) {
+        const auto count = static_cast<size_t>(output.cursor - start);
+        if (output.overflowed || count > text.size()) return;
+        first = a;
+        second = b;
+        length = static_cast<uint32_t>(count);
+        std::memcpy(text.data(), start, count);
     }
 };
 
@@ -89,31 +77,14 @@ uint32_t class_index(uint32_t width_class) {
     return (width_class - 1) & (width_classes - 1);
 }
 
-// Out of line, as they are seldom needed: the path of every bar and space
-// then stays short.
-[[gnu::noinline]] void make_bar_text(element_text& bar, width_value width, width_value height) {
-    bar = {width, height};
-    bar.append("\x1b*c");
-    bar.append(format_fixed(width.value, width.places));
-    bar.append("a");
-    bar.append(format_integer(height.value));
-    bar.append("v0P");
-}
-
-// The cursor still stands at the left edge of the bar: the move passes both.
-[[gnu::noinline]] void make_move_text(element_text& move, width_value bar, width_value space) {
-    exact_length past;
-    past.add(bar);
-    past.add(space);
-    move = {bar, space};
-    move.append("\x1b*p+");
-    move.append(length_number(past));
-    move.append("X");
-}
-
 } // namespace
 
-void exact_length::add_scaled(width_value width) {
+void exact_length::add(width_value width) {
+    // A symbol's widths mostly share their places (mostly none).
+    if (width.places == places) {
+        value += width.value;
+        return;
+    }
     if (width.places > places) {
         value *= power_of_ten(width.places - places);
         places = width.places;
@@ -121,7 +92,8 @@ void exact_length::add_scaled(width_value width) {
     value += width.value * power_of_ten(places - width.places);
 }
 
-int32_t exact_length::whole_rounded() const {
+int32_t exact_length::whole() const {
+    if (places == 0) return static_cast<int32_t>(std::min<uint64_t>(value, 0x7FFFFFFF));
     const auto divisor = static_cast<uint32_t>(power_of_ten(places));
     const uint64_t rounded = quotient_wide(value + divisor / 2, divisor);
     return static_cast<int32_t>(std::min<uint64_t>(rounded, 0x7FFFFFFF));
@@ -182,17 +154,25 @@ width_value draw_bar(uint32_t width_class) {
     const width_value w = resolved.bar_widths[index];
     const width_value height{static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0};
     element_text& bar = element_cache.bars[index];
-    if (!bar.made_from(w, height)) make_bar_text(bar, w, height);
-    bar.write();
+    if (bar.made_from(w, height)) {
+        bar.write();
+    } else {
+        const uint8_t* const start = output.cursor;
+        write_escape("\x1b*c");
+        write_unsigned(w.value, w.places);
+        write_byte('a');
+        write_unsigned(height.value, 0);
+        write_escape("v0P");
+        bar.keep(start, w, height);
+    }
     element_cache.last_bar_class = index;
     drawing.last_bar = w;
+    const int32_t start = drawing.width.whole();
+    drawing.width.add(w);
     if (drawing.bar_count < recorded_bars) {
-        work_arena->bar_starts[drawing.bar_count] = drawing.width.whole();
-        drawing.width.add(w);
+        work_arena->bar_starts[drawing.bar_count] = start;
         work_arena->bar_ends[drawing.bar_count] = drawing.width.whole() - 1;
         ++drawing.bar_count;
-    } else {
-        drawing.width.add(w);
     }
     return w;
 }
@@ -201,8 +181,19 @@ width_value draw_space(uint32_t width_class) {
     const uint32_t index = class_index(width_class);
     const width_value s = resolved.space_widths[index];
     element_text& move = element_cache.moves[element_cache.last_bar_class * width_classes + index];
-    if (!move.made_from(drawing.last_bar, s)) make_move_text(move, drawing.last_bar, s);
-    move.write();
+    if (move.made_from(drawing.last_bar, s)) {
+        move.write();
+    } else {
+        // The cursor still stands at the left edge of the bar: move past both.
+        const uint8_t* const start = output.cursor;
+        exact_length past;
+        past.add(drawing.last_bar);
+        past.add(s);
+        write_escape("\x1b*p");
+        write_plus_length(past);
+        write_byte('X');
+        move.keep(start, drawing.last_bar, s);
+    }
     drawing.width.add(s);
     return s;
 }

@@ -19,21 +19,9 @@ namespace bcfilt {
 struct exact_length {
     uint64_t value = 0;
     uint32_t places = 0;
-    // A symbol's widths mostly share their places (mostly none): those add
-    // and round without scaling, inline, as every bar and space does both.
-    void add(width_value width) {
-        if (width.places == places)
-            value += width.value;
-        else
-            add_scaled(width);
-    }
-    void add_scaled(width_value width);
+    void add(width_value width);
     // Rounded to whole 1/600 inch.
-    int32_t whole() const {
-        if (places != 0) return whole_rounded();
-        return value < 0x7FFFFFFF ? static_cast<int32_t>(value) : 0x7FFFFFFF;
-    }
-    int32_t whole_rounded() const;
+    int32_t whole() const;
 };
 
 struct symbol_drawing {

@@ -453,11 +453,20 @@ void shift_to_slot(uint8_t slot) {
     if (previous != slot && job_fonts.is_barcode[slot]) replay_slot(slot);
 }
 
-namespace {
-
-// The data ends at `b`: the symbol, then what the byte itself does. Out of
-// line, so that the path of the data bytes needs no stack frame.
-[[gnu::noinline]] void end_collection(uint8_t b, bool escape) {
+void collect_barcode_data() {
+    const uint8_t b = pump.current_byte;
+    const bool escape = b == 27 || b == stream.data_escape_char;
+    if (!escape && !is_terminator(b)) {
+        if (collection.remaining_capacity == 0) {
+            collection.too_long = true;
+        } else if (job.job_length == max_symbol_data) {
+            collection.at_limit = true;
+        } else {
+            work_arena->job_data[job.job_length++] = b;
+            --collection.remaining_capacity;
+        }
+        return;
+    }
     end_of_data(b);
     if (escape) {
         begin_escape();
@@ -474,25 +483,6 @@ namespace {
         replay_slot(slot);
     else
         restore_pass_through();
-}
-
-} // namespace
-
-void collect_barcode_data() {
-    const uint8_t b = pump.current_byte;
-    const bool escape = b == 27 || b == stream.data_escape_char;
-    if (escape || is_terminator(b)) {
-        end_collection(b, escape);
-        return;
-    }
-    if (collection.remaining_capacity == 0) {
-        collection.too_long = true;
-    } else if (job.job_length == max_symbol_data) {
-        collection.at_limit = true;
-    } else {
-        work_arena->job_data[job.job_length++] = b;
-        --collection.remaining_capacity;
-    }
 }
 
 } // namespace bcfilt
