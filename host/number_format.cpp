@@ -4,42 +4,41 @@ namespace bcfilt {
 namespace {
 
 constexpr uint32_t digits_width = 10;
-char number_scratch[11];
-
-// Ten zero-padded digits of `value` into `out`.
-void ten_digits(uint32_t value, char* out) {
-    for (uint32_t i = digits_width; i-- > 0;) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
+char number_scratch[digits_width + 1]; // ten digits and a point
 
 } // namespace
 
 formatted_number format_integer(uint32_t value) {
-    ten_digits(value, number_scratch);
-    uint32_t first = 0;
-    while (first < digits_width - 1 && number_scratch[first] == '0') ++first;
-    return {number_scratch + first, digits_width - first};
+    // From the last digit up, only as many as the value has.
+    char* const end = number_scratch + digits_width;
+    char* first = end;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return {first, static_cast<uint32_t>(end - first)};
 }
 
 formatted_number format_fixed(uint32_t value, uint32_t places) {
     if (places == 0) return format_integer(value);
     if (places > digits_width) return {number_scratch, 0};
-
-    char digits[digits_width];
-    ten_digits(value, digits);
-    const uint32_t whole = digits_width - places;
-    for (uint32_t i = 0; i < whole; ++i) number_scratch[i] = digits[i];
-    number_scratch[whole] = '.';
-    for (uint32_t i = whole; i < digits_width; ++i) number_scratch[i + 1] = digits[i];
-
-    uint32_t first = 0;
-    uint32_t last = digits_width + 1; // one past the last kept character
-    while (last > first && number_scratch[last - 1] == '0') --last;
-    while (first < last && number_scratch[first] == '0') ++first;
-    if (last - first == 1 && number_scratch[first] == '.') number_scratch[first] = '0';
-    return {number_scratch + first, last - first};
+    // From the last digit up: the places (their trailing zeros dropped), the
+    // point, the whole part's digits (none for zero). A uint32_t has at most
+    // ten digits, so the text fits whatever `places` is.
+    char* last = number_scratch + digits_width + 1; // one past the last kept character
+    char* first = last;
+    for (uint32_t i = 0; i < places; ++i, value /= 10) {
+        const auto digit = static_cast<char>('0' + value % 10);
+        if (first == last && digit == '0')
+            first = --last;
+        else
+            *--first = digit;
+    }
+    *--first = '.';
+    for (; value != 0; value /= 10)
+        *--first = static_cast<char>('0' + value % 10);
+    if (last - first == 1) *first = '0'; // the point alone: zero
+    return {first, static_cast<uint32_t>(last - first)};
 }
 
 uint32_t scale_to_tenths(uint32_t value, uint32_t places) {

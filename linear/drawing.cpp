@@ -10,6 +10,7 @@
 #include "request/print_context.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bcfilt {
 
@@ -17,27 +18,73 @@ symbol_drawing drawing;
 
 namespace {
 
-exact_length running; // position along the symbol, for the bar edges
-
 uint64_t power_of_ten(uint32_t places) { return powers_of_ten[std::min<uint32_t>(places, 9)]; }
 
-// A length written as a PCL number, with a leading '+' when `plus`.
-void write_length(exact_length length, bool plus) {
+// A length written as a PCL number, with a leading '+'.
+void write_plus_length(exact_length length) {
     drop_trailing_zeros(length.value, length.places);
     // Beyond 32 bits only the finest places are dropped.
     while (length.value > 0xFFFFFFFFu && length.places > 0) {
         length.value = quotient_wide(length.value + 5, 10);
         --length.places;
     }
-    if (plus) write_byte('+');
-    write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)), length.places);
+    write_byte('+');
+    write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)),
+                   length.places);
 }
 
 void write_escape(std::string_view sequence) { write_text(sequence); }
 
+bool operator==(const width_value& a, const width_value& b) {
+    return a.value == b.value && a.places == b.places;
+}
+
+// The command of a bar or of a space's move, kept with the widths it was
+// written from. A symbol draws hundreds of elements from a few widths: each
+// command is formatted once and then copied whole, for as long as the widths
+// stay (from symbol to symbol too).
+struct element_text {
+    width_value first;              // the bar
+    width_value second;             // the height (bars) or the space (moves)
+    uint32_t length = 0;            // 0: none kept
+    std::array<uint8_t, 28> text{}; // the longest: ESC*c + 11 + a + 10 + v0P
+
+    bool made_from(const width_value& a, const width_value& b) const {
+        return length != 0 && a == first && b == second;
+    }
+    void write() const { write_bytes(text.data(), length); }
+    // Keeps the command just written from `start`, unless a write was
+    // refused (it may be cut short).
+    void keep(const uint8_t* start, const width_value& a, const width_value& b) {
+        const auto count = static_cast<size_t>(output.cursor - start);
+        if (output.overflowed || count > text.size()) return;
+        first = a;
+        second = b;
+        length = static_cast<uint32_t>(count);
+        std::memcpy(text.data(), start, count);
+    }
+};
+
+constexpr uint32_t width_classes = 4;
+struct element_texts {
+    std::array<element_text, width_classes> bars;
+    std::array<element_text, width_classes * width_classes> moves; // by bar and space class
+    uint32_t last_bar_class = 0;
+};
+element_texts element_cache;
+
+uint32_t class_index(uint32_t width_class) {
+    return (width_class - 1) & (width_classes - 1);
+}
+
 } // namespace
 
 void exact_length::add(width_value width) {
+    // A symbol's widths mostly share their places (mostly none).
+    if (width.places == places) {
+        value += width.value;
+        return;
+    }
     if (width.places > places) {
         value *= power_of_ten(width.places - places);
         places = width.places;
@@ -46,6 +93,7 @@ void exact_length::add(width_value width) {
 }
 
 int32_t exact_length::whole() const {
+    if (places == 0) return static_cast<int32_t>(std::min<uint64_t>(value, 0x7FFFFFFF));
     const auto divisor = static_cast<uint32_t>(power_of_ten(places));
     const uint64_t rounded = quotient_wide(value + divisor / 2, divisor);
     return static_cast<int32_t>(std::min<uint64_t>(rounded, 0x7FFFFFFF));
@@ -66,7 +114,6 @@ void symbol_begin() {
     drawing.width = {};
     drawing.bar_count = 0;
     drawing.last_bar = {};
-    running = {};
 
     drawing.method_switched = printing.text_method != 0;
     if (drawing.method_switched) write_escape("\x1b&t0P");
@@ -103,36 +150,51 @@ void symbol_begin() {
 }
 
 width_value draw_bar(uint32_t width_class) {
-    const width_value w = resolved.bar_widths[(width_class - 1) & 3];
-    write_escape("\x1b*c");
-    write_unsigned(w.value, w.places);
-    write_byte('a');
-    write_unsigned(static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0);
-    write_escape("v0P");
+    const uint32_t index = class_index(width_class);
+    const width_value w = resolved.bar_widths[index];
+    const width_value height{static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0};
+    element_text& bar = element_cache.bars[index];
+    if (bar.made_from(w, height)) {
+        bar.write();
+    } else {
+        const uint8_t* const start = output.cursor;
+        write_escape("\x1b*c");
+        write_unsigned(w.value, w.places);
+        write_byte('a');
+        write_unsigned(height.value, 0);
+        write_escape("v0P");
+        bar.keep(start, w, height);
+    }
+    element_cache.last_bar_class = index;
     drawing.last_bar = w;
+    const int32_t start = drawing.width.whole();
     drawing.width.add(w);
     if (drawing.bar_count < recorded_bars) {
-        work_arena->bar_starts[drawing.bar_count] = running.whole();
-        running.add(w);
-        work_arena->bar_ends[drawing.bar_count] = running.whole() - 1;
+        work_arena->bar_starts[drawing.bar_count] = start;
+        work_arena->bar_ends[drawing.bar_count] = drawing.width.whole() - 1;
         ++drawing.bar_count;
-    } else {
-        running.add(w);
     }
     return w;
 }
 
 width_value draw_space(uint32_t width_class) {
-    const width_value s = resolved.space_widths[(width_class - 1) & 3];
-    // The cursor still stands at the left edge of the bar: move past both.
-    exact_length move;
-    move.add(drawing.last_bar);
-    move.add(s);
-    write_escape("\x1b*p");
-    write_length(move, true);
-    write_byte('X');
+    const uint32_t index = class_index(width_class);
+    const width_value s = resolved.space_widths[index];
+    element_text& move = element_cache.moves[element_cache.last_bar_class * width_classes + index];
+    if (move.made_from(drawing.last_bar, s)) {
+        move.write();
+    } else {
+        // The cursor still stands at the left edge of the bar: move past both.
+        const uint8_t* const start = output.cursor;
+        exact_length past;
+        past.add(drawing.last_bar);
+        past.add(s);
+        write_escape("\x1b*p");
+        write_plus_length(past);
+        write_byte('X');
+        move.keep(start, drawing.last_bar, s);
+    }
     drawing.width.add(s);
-    running.add(s);
     return s;
 }
 
@@ -155,7 +217,7 @@ void symbol_end() {
     if (!job.escape_barcode_mode) {
         // Exactly the sum of all widths, so the cursor ends at the right edge.
         write_escape("\x1b*p");
-        write_length(drawing.width, true);
+        write_plus_length(drawing.width);
         write_byte('X');
     }
     write_escape("\x1b&f0S");

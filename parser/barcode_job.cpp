@@ -484,6 +484,8 @@ void replay_slot(uint8_t slot) {
 }
 
 bool is_terminator(uint8_t byte) {
+    // Every terminator is a control byte or the space: data bytes are above.
+    if (byte > ' ') return false;
     const auto set = terminator_sets[job.terminator_set];
     return std::find(set.begin(), set.end(), byte) != set.end();
 }

@@ -27,6 +27,40 @@ TEST_F(drawing_test, bars_and_spaces) {
     EXPECT_EQ(written(), esc + "*c6a290v0P" + esc + "*p+24X" + esc + "*c6a290v0P" + esc + "*p+12.5X");
 }
 
+// Each bar's and space's command is formatted once and then copied: other
+// widths or another bar height make it anew, in the same symbol or the next.
+TEST_F(drawing_test, bars_and_spaces_follow_changed_widths) {
+    resolved.bar_widths = {width_value{6, 0}, {18, 0}, {18, 0}, {18, 0}};
+    resolved.space_widths = {width_value{6, 0}, {12, 0}, {18, 0}, {24, 0}};
+    resolved.bar_height_dp = 290;
+    for (int symbol = 0; symbol < 2; ++symbol) {
+        draw_bar(1);
+        draw_space(2);
+    }
+    resolved.bar_widths[0] = {65, 1};
+    draw_bar(1);
+    draw_space(2);
+    resolved.space_widths[1] = {7, 0};
+    resolved.bar_height_dp = 100;
+    draw_bar(1);
+    draw_space(2);
+    const std::string first = esc + "*c6a290v0P" + esc + "*p+18X";
+    EXPECT_EQ(written(), first + first + esc + "*c6.5a290v0P" + esc + "*p+18.5X" + esc +
+                             "*c6.5a100v0P" + esc + "*p+13.5X");
+}
+
+// A command the output could not take whole is not kept as the command.
+TEST_F(drawing_test, a_bar_cut_short_is_written_whole_next_time) {
+    resolved.bar_widths = {width_value{77, 0}, {78, 0}, {79, 0}, {80, 0}};
+    resolved.bar_height_dp = 1234;
+    output.limit = output.cursor + 5;
+    draw_bar(1);
+    EXPECT_TRUE(output.overflowed);
+    output_rewind();
+    draw_bar(1);
+    EXPECT_EQ(written(), esc + "*c77a1234v0P");
+}
+
 TEST_F(drawing_test, a_font_symbol_balances_and_ends_at_its_right_edge) {
     const std::string out = feed(esc + "(s6.5,19.5b6.5,19.5s24672TA\r");
     // Opening: into the host language and back, unit 600, pushes, up to the bars.
