@@ -537,6 +537,52 @@ constexpr std::array<bool, 256> pass_through_special = [] {
     return table;
 }();
 
+#if defined(__SSE2__)
+// On x86_64 thirty-two bytes are looked at at once.
+
+// 0xFF in each lane of the sixteen bytes at `bytes` that is special. With
+// `percent_pairs`, a '%' is special only when another follows it (bytes[16]
+// is read).
+template <bool utf8, bool percent_pairs> __m128i special_lanes(const uint8_t* bytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i percent = _mm_cmpeq_epi8(v, _mm_set1_epi8('%'));
+    if constexpr (percent_pairs) {
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+        percent = _mm_and_si128(percent, _mm_cmpeq_epi8(next, _mm_set1_epi8('%')));
+    }
+    const __m128i lanes = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(27)),
+                     _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(-2)), _mm_set1_epi8(14))),
+        _mm_or_si128(percent, _mm_cmpeq_epi8(v, _mm_set1_epi8(introducer_first))));
+    if constexpr (utf8) return _mm_or_si128(lanes, v); // the high bit of each byte from 0x80
+    return lanes;
+}
+
+// The first special byte from `end` on while thirty-three bytes remain, or
+// where fewer begin.
+template <bool utf8, bool percent_pairs>
+uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length) {
+    constexpr uint32_t step = 32;
+    for (; length - end > step; end += step) {
+        const __m128i low = special_lanes<utf8, percent_pairs>(input + end);
+        const __m128i high = special_lanes<utf8, percent_pairs>(input + end + 16);
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(low)) |
+                          static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+        return end + static_cast<uint32_t>(std::countr_zero(mask));
+    }
+    return end;
+}
+
+uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length, bool utf8,
+                      bool percent_pairs) {
+    if (utf8)
+        return percent_pairs ? wide_run_end<true, true>(input, end, length)
+                             : wide_run_end<true, false>(input, end, length);
+    return percent_pairs ? wide_run_end<false, true>(input, end, length)
+                         : wide_run_end<false, false>(input, end, length);
+}
+#else
 // The input is scanned a machine word at a time: eight bytes on 64-bit
 // hosts, four on the 32-bit controllers (the result is the same).
 using scan_word = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
@@ -583,57 +629,6 @@ scan_word special_bytes(scan_word word, scan_word utf8_highs) {
     return ((matched & ~word) | (word & utf8_highs)) & byte_highs;
 }
 
-#if defined(__SSE2__)
-// On x86_64 thirty-two bytes are looked at at once.
-constexpr bool wide_scan = true;
-
-// 0xFF in each lane of the sixteen bytes at `bytes` that is special. With
-// `percent_pairs`, a '%' is special only when another follows it (bytes[16]
-// is read).
-template <bool utf8, bool percent_pairs> __m128i special_lanes(const uint8_t* bytes) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    __m128i percent = _mm_cmpeq_epi8(v, _mm_set1_epi8('%'));
-    if constexpr (percent_pairs) {
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
-        percent = _mm_and_si128(percent, _mm_cmpeq_epi8(next, _mm_set1_epi8('%')));
-    }
-    const __m128i lanes = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(27)),
-                     _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(-2)), _mm_set1_epi8(14))),
-        _mm_or_si128(percent, _mm_cmpeq_epi8(v, _mm_set1_epi8(introducer_first))));
-    if constexpr (utf8) return _mm_or_si128(lanes, v); // the high bit of each byte from 0x80
-    return lanes;
-}
-
-// The first special byte from `end` on while thirty-three bytes remain, or
-// where fewer begin.
-template <bool utf8, bool percent_pairs>
-uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length) {
-    constexpr uint32_t step = 32;
-    for (; length - end > step; end += step) {
-        const __m128i low = special_lanes<utf8, percent_pairs>(input + end);
-        const __m128i high = special_lanes<utf8, percent_pairs>(input + end + 16);
-        if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
-        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(low)) |
-                          static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
-        return end + static_cast<uint32_t>(std::countr_zero(mask));
-    }
-    return end;
-}
-
-uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length, bool utf8,
-                      bool percent_pairs) {
-    if (utf8)
-        return percent_pairs ? wide_run_end<true, true>(input, end, length)
-                             : wide_run_end<true, false>(input, end, length);
-    return percent_pairs ? wide_run_end<false, true>(input, end, length)
-                         : wide_run_end<false, false>(input, end, length);
-}
-#else
-constexpr bool wide_scan = false;
-uint32_t wide_run_end(const uint8_t*, uint32_t end, uint32_t, bool, bool) {
-    return end;
-}
 #endif
 
 // The end of the run of plain bytes from `begin`: the first special byte, or
@@ -643,16 +638,17 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
                        bool percent_pairs) {
     static_assert(first_marker.starts_with("%%"));
     uint32_t end = begin;
-    if constexpr (wide_scan) {
-        end = wide_run_end(input, begin, length, utf8, percent_pairs);
-        if (length - end > 32) return end;
-    } else {
-        const scan_word utf8_highs = utf8 ? byte_highs : 0;
-        for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
-            const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
-            if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
-        }
+#if defined(__SSE2__)
+    end = wide_run_end(input, begin, length, utf8, percent_pairs);
+    if (length - end > 32) return end;
+#else
+    static_cast<void>(percent_pairs); // a '%' stops the word scan; the caller decides
+    const scan_word utf8_highs = utf8 ? byte_highs : 0;
+    for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
+        const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
+        if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
     }
+#endif
     while (end < length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
         ++end;
     return end;
