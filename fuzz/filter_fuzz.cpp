@@ -6,8 +6,10 @@
 // run under ASan and UBSan. Checked, besides the sanitizers: the output
 // handed back stays inside the plug-in's buffers, it does not depend on how
 // the input is split into buffers, and the normal and bytewise builds give
-// the same bytes for every split. Every other input runs with find-and-replace
-// pairs active; every run ends with the empty buffer that ends a job.
+// the same bytes for the one-buffer and the derived split (in one-byte
+// buffers no bulk path has two bytes to take). Every other input runs with
+// find-and-replace pairs active; every run ends with the empty buffer that
+// ends a job.
 //
 // The instrumented copy runs one split of the three (the one derived from the
 // input, which has buffer ends inside tokens as well as long buffers): it
@@ -315,6 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     // Kept from input to input, so that their memory is reused.
     static split splits[] = {{"one buffer", {}}, {"one-byte buffers", {}}, {"derived split", {}}};
+    constexpr size_t one_byte_split_index = 1;
     constexpr size_t derived_split_index = 2;
     static bytes split_outputs[std::size(splits)];
     static bytes bytewise_output;
@@ -330,6 +333,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const library_copy& normal = i == derived_split_index ? instrumented_copy : plain_copy;
         run(normal, input, s.lengths, with_pairs, split_outputs[i]);
         write_digest(input, s.name, normal, split_outputs[i]);
+        // In one-byte buffers no bulk path has two bytes to take: the
+        // bytewise build would run the same code again, at the highest cost
+        // of any run (the one-buffer comparison below covers that split).
+        if (i == one_byte_split_index) continue;
         run(bytewise_copy, input, s.lengths, with_pairs, bytewise_output);
         write_digest(input, s.name, bytewise_copy, bytewise_output);
         expect_same(split_outputs[i], bytewise_output, "normal against bytewise build, ", s.name);
