@@ -17,9 +17,12 @@ void ten_digits(uint32_t value, char* out) {
 } // namespace
 
 formatted_number format_integer(uint32_t value) {
-    ten_digits(value, number_scratch);
-    uint32_t first = 0;
-    while (first < digits_width - 1 && number_scratch[first] == '0') ++first;
+    // Only the digits there are, from the last: most numbers written are short.
+    uint32_t first = digits_width;
+    do {
+        number_scratch[--first] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
     return {number_scratch + first, digits_width - first};
 }
 

@@ -176,19 +176,29 @@ constexpr uint32_t byte_values = 256;
 // (x * g = (x - low bit) * g + low bit * g).
 constexpr size_t whole_table_data = 64;
 
-void xor_bytes(uint8_t* target, const uint8_t* source, uint32_t count) {
-    // Four bytes at a time: exclusive or is the same in any byte order.
+// target = a ^ b over `count` bytes (target may be a). Eight bytes at a
+// time: exclusive or is the same in any byte order.
+void xor_bytes(uint8_t* target, const uint8_t* a, const uint8_t* b, uint32_t count) {
     uint32_t j = 0;
-    for (; j + 4 <= count; j += 4) {
-        uint32_t a;
-        uint32_t b;
-        std::memcpy(&a, target + j, 4);
-        std::memcpy(&b, source + j, 4);
-        a ^= b;
-        std::memcpy(target + j, &a, 4);
+    for (; j + 8 <= count; j += 8) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + j, 8);
+        std::memcpy(&y, b + j, 8);
+        x ^= y;
+        std::memcpy(target + j, &x, 8);
+    }
+    if (j + 4 <= count) {
+        uint32_t x;
+        uint32_t y;
+        std::memcpy(&x, a + j, 4);
+        std::memcpy(&y, b + j, 4);
+        x ^= y;
+        std::memcpy(target + j, &x, 4);
+        j += 4;
     }
     for (; j < count; ++j)
-        target[j] ^= source[j];
+        target[j] = static_cast<uint8_t>(a[j] ^ b[j]);
 }
 
 // lead x g(x), without the leading term, highest order first: one row of
@@ -210,8 +220,7 @@ void build_products(const binary_field& field, uint32_t n, std::span<uint8_t> pr
         if (low_bit == x) {
             lead_times_generator(field, n, static_cast<uint8_t>(x), row);
         } else {
-            std::memcpy(row, &products[(x - low_bit) * size_t{n}], n);
-            xor_bytes(row, &products[low_bit * size_t{n}], n);
+            xor_bytes(row, &products[(x - low_bit) * size_t{n}], &products[low_bit * size_t{n}], n);
         }
     }
 }
@@ -240,7 +249,7 @@ error_code rs_divide_bytes(const binary_field& field, uint32_t n, std::span<uint
         if (lead == 0) continue;
         uint8_t* const target = &message[i + 1];
         if (products_built) {
-            xor_bytes(target, &products[lead * size_t{n}], n);
+            xor_bytes(target, target, &products[lead * size_t{n}], n);
             continue;
         }
         // One antilog per term: log(lead) + log(g_j), no zero to test for.
