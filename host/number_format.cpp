@@ -4,20 +4,13 @@ namespace bcfilt {
 namespace {
 
 constexpr uint32_t digits_width = 10;
-char number_scratch[11];
-
-// Ten zero-padded digits of `value` into `out`.
-void ten_digits(uint32_t value, char* out) {
-    for (uint32_t i = digits_width; i-- > 0;) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
+char number_scratch[digits_width + 1]; // ten digits and a point
 
 } // namespace
 
+// Both write only the digits there are, from the last: most numbers written
+// are short.
 formatted_number format_integer(uint32_t value) {
-    // Only the digits there are, from the last: most numbers written are short.
     uint32_t first = digits_width;
     do {
         number_scratch[--first] = static_cast<char>('0' + value % 10);
@@ -30,19 +23,20 @@ formatted_number format_fixed(uint32_t value, uint32_t places) {
     if (places == 0) return format_integer(value);
     if (places > digits_width) return {number_scratch, 0};
 
-    char digits[digits_width];
-    ten_digits(value, digits);
-    const uint32_t whole = digits_width - places;
-    for (uint32_t i = 0; i < whole; ++i) number_scratch[i] = digits[i];
-    number_scratch[whole] = '.';
-    for (uint32_t i = whole; i < digits_width; ++i) number_scratch[i + 1] = digits[i];
-
-    uint32_t first = 0;
-    uint32_t last = digits_width + 1; // one past the last kept character
-    while (last > first && number_scratch[last - 1] == '0') --last;
-    while (first < last && number_scratch[first] == '0') ++first;
-    if (last - first == 1 && number_scratch[first] == '.') number_scratch[first] = '0';
-    return {number_scratch + first, last - first};
+    constexpr uint32_t end = digits_width + 1;
+    uint32_t first = end;
+    for (uint32_t i = 0; i < places; ++i) {
+        const auto digit = static_cast<char>('0' + value % 10);
+        value /= 10;
+        if (first != end || digit != '0') number_scratch[--first] = digit; // no trailing zeros
+    }
+    number_scratch[--first] = '.';
+    while (value != 0) {
+        number_scratch[--first] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    if (first == end - 1) number_scratch[first] = '0'; // nothing but the point
+    return {number_scratch + first, end - first};
 }
 
 uint32_t scale_to_tenths(uint32_t value, uint32_t places) {
