@@ -217,6 +217,15 @@ constexpr shape corner_3 = {
 constexpr shape corner_4 = {
     {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}}};
 
+// Three bits as three modules, the most significant first.
+constexpr std::array<std::array<uint8_t, 3>, 8> three_bits = [] {
+    std::array<std::array<uint8_t, 3>, 8> table{};
+    for (uint32_t v = 0; v < 8; ++v)
+        table[v] = {static_cast<uint8_t>(v >> 2), static_cast<uint8_t>((v >> 1) & 1),
+                    static_cast<uint8_t>(v & 1)};
+    return table;
+}();
+
 // ISO/IEC 16022's symbol character placement: each bit of the codeword
 // stream written straight to its module of the mapping matrix.
 struct placement_walk {
@@ -267,22 +276,17 @@ struct placement_walk {
     }
 
     // The utah shape away from the top and left edges, the common case:
-    // nothing wraps.
+    // nothing wraps. Its three rows take bits 1-2, 3-5 and 6-8, each a
+    // stretch of modules ending at the shape's right edge.
     void place_inside(int32_t row, int32_t column) {
         if (codeword >= stream.size()) return;
         const uint32_t value = stream[codeword++];
         const auto width = static_cast<uint32_t>(columns);
         uint8_t* at = &mapping[static_cast<uint32_t>(row) * width + static_cast<uint32_t>(column)];
         uint8_t* above = at - width;
-        uint8_t* two_above = above - width;
-        two_above[-2] = static_cast<uint8_t>(value >> 7);
-        two_above[-1] = static_cast<uint8_t>((value >> 6) & 1);
-        above[-2] = static_cast<uint8_t>((value >> 5) & 1);
-        above[-1] = static_cast<uint8_t>((value >> 4) & 1);
-        above[0] = static_cast<uint8_t>((value >> 3) & 1);
-        at[-2] = static_cast<uint8_t>((value >> 2) & 1);
-        at[-1] = static_cast<uint8_t>((value >> 1) & 1);
-        at[0] = static_cast<uint8_t>(value & 1);
+        std::memcpy(above - width - 2, three_bits[value >> 5].data(), 2); // bits 1-2 of 1-3
+        std::memcpy(above - 2, three_bits[(value >> 3) & 7].data(), 3);
+        std::memcpy(at - 2, three_bits[value & 7].data(), 3);
     }
 
     void place_utah(int32_t row, int32_t column) {
