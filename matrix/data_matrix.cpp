@@ -53,6 +53,11 @@ constexpr bool table_is_consistent() {
         if (s.data_capacity > data_matrix_max_codewords) return false;
         if (uint32_t{s.check_per_block} * s.blocks > data_matrix_max_check_codewords) return false;
         if (s.check_per_block > data_matrix_max_check_per_block) return false;
+        // Capacities ascend among the squares and among the rectangles.
+        const auto index = static_cast<uint32_t>(&s - sizes.data());
+        if (index != 0 && index != data_matrix_square_count &&
+            sizes[index - 1].data_capacity >= s.data_capacity)
+            return false;
         // A block's data and check codewords fit the stream area.
         if ((s.data_capacity + s.blocks - 1u) / s.blocks + s.check_per_block >
             data_matrix_max_codewords + data_matrix_max_check_codewords)
@@ -135,13 +140,17 @@ void encode_ascii(std::span<const uint8_t> data, codeword_writer& out) {
     }
 }
 
-// The smallest capacity not below `length`; the lower number on a tie.
+// The smallest capacity not below `length`; the lower number on a tie. The
+// squares' capacities ascend, and so do the rectangles': the first of each
+// that holds the data is the only one of its kind to look at.
 uint32_t choose_size(uint32_t first, uint32_t last, uint32_t length) {
     uint32_t chosen = 0;
     for (uint32_t index = first; index <= last; ++index) {
         const uint32_t capacity = sizes[index].data_capacity;
-        if (capacity >= length && (chosen == 0 || capacity < sizes[chosen - 1].data_capacity))
-            chosen = index + 1;
+        if (capacity < length) continue;
+        if (chosen == 0 || capacity < sizes[chosen - 1].data_capacity) chosen = index + 1;
+        if (index >= data_matrix_square_count) break;
+        index = data_matrix_square_count - 1; // on to the rectangles
     }
     return chosen;
 }

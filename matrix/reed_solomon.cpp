@@ -254,9 +254,14 @@ error_code rs_divide_bytes(const binary_field& field, uint32_t n, std::span<uint
         }
         // One antilog per term: log(lead) + log(g_j), no zero to test for.
         const int16_t* const power = &field.antilog[static_cast<uint32_t>(field.log[lead])];
+        // Two terms to a step: the loop's own instructions are half the work.
+        uint32_t j = n;
         uint8_t* term = target;
-        for (uint32_t j = n; j-- > 0;)
-            *term++ ^= static_cast<uint8_t>(power[generator[j]]);
+        for (; j >= 2; j -= 2, term += 2) {
+            term[0] ^= static_cast<uint8_t>(power[generator[j - 1]]);
+            term[1] ^= static_cast<uint8_t>(power[generator[j - 2]]);
+        }
+        if (j != 0) *term ^= static_cast<uint8_t>(power[generator[0]]);
     }
     return error_none;
 }
