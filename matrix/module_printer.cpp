@@ -192,23 +192,21 @@ void merge_rows(std::span<const uint8_t> upper, std::span<const uint8_t> lower, 
 void write_block_codes(std::span<const uint8_t> upper, std::span<const uint8_t> lower) {
     const size_t codes = (upper.size() + 1) / 2;
     const size_t count = std::min(codes, static_cast<size_t>(output.limit - output.cursor));
-    uint8_t* const line = output.cursor;
-    std::array<uint8_t, merge_stretch> merged;
-    for (size_t first = 0; first < count; first += merge_stretch / 2) {
-        const size_t stretch_codes = std::min<size_t>(merge_stretch / 2, count - first);
-        // The odd last column has no right half.
-        const auto modules =
-            static_cast<uint32_t>(std::min(2 * stretch_codes, upper.size() - 2 * first));
-        merge_rows(upper.subspan(2 * first, modules),
-                   lower.empty() ? lower : lower.subspan(2 * first, modules), merged.data());
-        if (modules < 2 * stretch_codes) merged[modules] = 0;
-        // A pair's left place counts twice, its right place once.
-        for (size_t k = 0; k < stretch_codes; ++k)
-            line[first + k] =
-                static_cast<uint8_t>(block_font_first_code + 2 * merged[2 * k] + merged[2 * k + 1]);
-    }
+    uint8_t* line = output.cursor;
     output.cursor += count;
     if (count < codes) output.overflowed = true;
+    std::array<uint8_t, merge_stretch + 1> merged;
+    for (size_t first = 0; first < 2 * count; first += merge_stretch) {
+        const size_t modules = std::min<size_t>(merge_stretch, upper.size() - first);
+        merge_rows(upper.subspan(first, modules),
+                   lower.empty() ? lower : lower.subspan(first, modules), merged.data());
+        merged[modules] = 0; // the odd last column has no right half
+        // A pair's left place counts twice, its right place once.
+        const size_t stretch_codes = std::min((modules + 1) / 2, count - first / 2);
+        for (size_t k = 0; k < stretch_codes; ++k)
+            *line++ =
+                static_cast<uint8_t>(block_font_first_code + 2 * merged[2 * k] + merged[2 * k + 1]);
+    }
 }
 
 // What stands between the codes of two text lines: '"', ';', the move down
