@@ -242,10 +242,11 @@ struct placement_walk {
     std::span<const uint8_t> stream;
     int32_t rows;
     int32_t columns;
+    int32_t stride; // from one row of the mapping to the next
     uint32_t codeword = 0;
 
     bool placed(int32_t row, int32_t column) const {
-        return mapping[static_cast<uint32_t>(row * columns + column)] != unplaced;
+        return mapping[static_cast<uint32_t>(row * stride + column)] != unplaced;
     }
 
     // Modules beyond an edge wrap to the opposite edge.
@@ -260,7 +261,7 @@ struct placement_walk {
         }
         // The walk stays inside the mapping for every size; the bound check
         // keeps that true for the compiler too.
-        const auto index = static_cast<uint32_t>(row * columns + column);
+        const auto index = static_cast<uint32_t>(row * stride + column);
         if (index < mapping.size()) mapping[index] = value;
     }
 
@@ -290,7 +291,7 @@ struct placement_walk {
     void place_inside(int32_t row, int32_t column) {
         if (codeword >= stream.size()) return;
         const uint32_t value = stream[codeword++];
-        const auto width = static_cast<uint32_t>(columns);
+        const auto width = static_cast<uint32_t>(stride);
         uint8_t* at = &mapping[static_cast<uint32_t>(row) * width + static_cast<uint32_t>(column)];
         uint8_t* above = at - width;
         std::memcpy(above - width - 2, three_bits[value >> 5].data(), 2); // bits 1-2 of 1-3
@@ -333,9 +334,9 @@ struct placement_walk {
 
         // Where no codeword reaches the bottom-right 2 x 2 corner: its fixed
         // pattern, dark on the diagonal.
-        const auto last = static_cast<uint32_t>(rows * columns - 1);
+        const auto last = static_cast<uint32_t>((rows - 1) * stride + columns - 1);
         if (mapping[last] == unplaced) {
-            const auto width = static_cast<uint32_t>(columns);
+            const auto width = static_cast<uint32_t>(stride);
             mapping[last] = 1;
             mapping[last - 1] = 0;
             mapping[last - width] = 0;
@@ -346,7 +347,9 @@ struct placement_walk {
 
 // The symbol, region row by region row: a clock row, the data rows framed by
 // a solid module left and a clock module right in every region, a solid row.
-void assemble(const data_matrix_size& s, data_matrix_workspace& work) {
+// A symbol of one region has its modules placed in it already: only the
+// frame is written.
+void assemble(const data_matrix_size& s, data_matrix_workspace& work, bool placed_in_symbol) {
     const uint32_t width = s.columns;
     const uint32_t data_rows = region_rows(s);
     const uint32_t data_columns = region_columns(s);
@@ -361,7 +364,7 @@ void assemble(const data_matrix_size& s, data_matrix_workspace& work) {
             for (uint32_t region_column = 0; region_column < s.regions_horizontal;
                  ++region_column) {
                 *out++ = 1;
-                std::memcpy(out, mapped, data_columns);
+                if (!placed_in_symbol) std::memcpy(out, mapped, data_columns);
                 out += data_columns;
                 mapped += data_columns;
                 *out++ = clock;
@@ -419,15 +422,22 @@ data_matrix_result encode_data_matrix(std::span<const uint8_t> data,
     result.error = add_error_correction(s, workspace, field);
     if (result.error != error_none) return result;
 
-    const uint32_t modules = mapping_rows(s) * mapping_columns(s);
-    const std::span<uint8_t> mapping{workspace.mapping.data(), modules};
-    std::memset(mapping.data(), unplaced, modules);
-    placement_walk walk{mapping,
+    // One region: the walk places the modules straight into the symbol,
+    // inside its frame.
+    const bool one_region = s.regions_vertical == 1 && s.regions_horizontal == 1;
+    const uint32_t columns = mapping_columns(s);
+    const uint32_t stride = one_region ? s.columns : columns;
+    const uint32_t reach = (mapping_rows(s) - 1) * stride + columns;
+    uint8_t* const first_module =
+        one_region ? &workspace.symbol[s.columns + 1] : workspace.mapping.data();
+    std::memset(first_module, unplaced, reach);
+    placement_walk walk{{first_module, reach},
                         {workspace.stream.data(), total_codewords(s)},
                         static_cast<int32_t>(mapping_rows(s)),
-                        static_cast<int32_t>(mapping_columns(s))};
+                        static_cast<int32_t>(columns),
+                        static_cast<int32_t>(stride)};
     walk.run();
-    assemble(s, workspace);
+    assemble(s, workspace, one_region);
 
     result.width = s.columns;
     result.height = s.rows;
