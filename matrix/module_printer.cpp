@@ -160,28 +160,31 @@ bool write_block_font(const module_print_plan& plan) {
     return complete;
 }
 
-// Modules merged a stretch at a time before they become block codes.
+// Modules merged a stretch at a time before they become block codes, a
+// machine word of them at a time.
 constexpr uint32_t merge_stretch = 64;
-constexpr uint64_t low_bits = 0x0101010101010101;
+using merge_word = size_t;
+constexpr merge_word low_bits = ~merge_word{0} / 0xFF; // bit 0 of every byte
 constexpr uint32_t lower_row_shift = 2;
 static_assert(bottom_right == top_right << lower_row_shift && top_left == 2 * top_right &&
               bottom_left == 2 * bottom_right);
+static_assert(merge_stretch % sizeof(merge_word) == 0);
 
 // Per module place: bit 0 the upper module, bit 2 the lower one (none under
-// an odd last row: `lower` empty). Eight places at a time: masks and shifts
-// stay inside each byte, so the byte order does not matter.
+// an odd last row: `lower` empty). Masks and shifts stay inside each byte,
+// so the byte order and the word size do not matter.
 void merge_rows(std::span<const uint8_t> upper, std::span<const uint8_t> lower, uint8_t* merged) {
     const uint8_t* const low = lower.empty() ? upper.data() : lower.data();
-    const uint64_t low_mask = lower.empty() ? 0 : low_bits;
+    const merge_word low_mask = lower.empty() ? 0 : low_bits;
     const size_t count = upper.size();
     size_t j = 0;
-    for (; j + 8 <= count; j += 8) {
-        uint64_t u;
-        uint64_t l;
-        std::memcpy(&u, &upper[j], 8);
-        std::memcpy(&l, low + j, 8);
-        const uint64_t m = (u & low_bits) | (l & low_mask) << lower_row_shift;
-        std::memcpy(merged + j, &m, 8);
+    for (; j + sizeof(merge_word) <= count; j += sizeof(merge_word)) {
+        merge_word u;
+        merge_word l;
+        std::memcpy(&u, &upper[j], sizeof u);
+        std::memcpy(&l, low + j, sizeof l);
+        const merge_word m = (u & low_bits) | (l & low_mask) << lower_row_shift;
+        std::memcpy(merged + j, &m, sizeof m);
     }
     for (; j < count; ++j)
         merged[j] = static_cast<uint8_t>((upper[j] & 1u) | (low[j] & low_mask) << lower_row_shift);

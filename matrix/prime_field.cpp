@@ -83,8 +83,11 @@ error_code pdf_ec_compute(std::span<const uint16_t> codewords, uint32_t level,
         add_multiple(&ring[base], generator.data(), first_part, t);
         add_multiple(ring.data(), &generator[first_part], base, t);
     }
-    // Back in order, reduced.
-    std::rotate(ring.begin(), ring.begin() + base, ring.end());
+    // Back in order, c[0] first (three reversals: far less code than a
+    // general rotation), and reduced.
+    std::reverse(ring.begin(), ring.begin() + base);
+    std::reverse(ring.begin() + base, ring.end());
+    std::reverse(ring.begin(), ring.end());
     for (uint32_t& word : ring)
         word %= pdf_field_modulus;
     return error_none;

@@ -176,26 +176,18 @@ constexpr uint32_t byte_values = 256;
 // (x * g = (x - low bit) * g + low bit * g).
 constexpr size_t whole_table_data = 64;
 
-// target = a ^ b over `count` bytes (target may be a). Eight bytes at a
-// time: exclusive or is the same in any byte order.
+// target = a ^ b over `count` bytes (target may be a), a machine word at a
+// time: exclusive or is the same in any byte order and word size.
 void xor_bytes(uint8_t* target, const uint8_t* a, const uint8_t* b, uint32_t count) {
+    using word = size_t;
     uint32_t j = 0;
-    for (; j + 8 <= count; j += 8) {
-        uint64_t x;
-        uint64_t y;
-        std::memcpy(&x, a + j, 8);
-        std::memcpy(&y, b + j, 8);
+    for (; j + sizeof(word) <= count; j += sizeof(word)) {
+        word x;
+        word y;
+        std::memcpy(&x, a + j, sizeof x);
+        std::memcpy(&y, b + j, sizeof y);
         x ^= y;
-        std::memcpy(target + j, &x, 8);
-    }
-    if (j + 4 <= count) {
-        uint32_t x;
-        uint32_t y;
-        std::memcpy(&x, a + j, 4);
-        std::memcpy(&y, b + j, 4);
-        x ^= y;
-        std::memcpy(target + j, &x, 4);
-        j += 4;
+        std::memcpy(target + j, &x, sizeof x);
     }
     for (; j < count; ++j)
         target[j] = static_cast<uint8_t>(a[j] ^ b[j]);
@@ -238,9 +230,10 @@ error_code rs_divide_bytes(const binary_field& field, uint32_t n, std::span<uint
     // A zero coefficient (none in the codes in use) has no logarithm: such a
     // generator always goes through the rows of products.
     const int16_t* const generator = field.generator.data();
-    if (!products_built &&
-        (data_count >= whole_table_data ||
-         std::any_of(generator, generator + n, [](int16_t g) { return g == no_log; }))) {
+    bool zero_coefficient = false;
+    for (uint32_t j = 0; j < n; ++j)
+        zero_coefficient = zero_coefficient || generator[j] == no_log;
+    if (!products_built && (data_count >= whole_table_data || zero_coefficient)) {
         build_products(field, n, products);
         products_built = true;
     }
