@@ -23,6 +23,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -99,16 +100,36 @@ std::map<std::string, std::map<std::string, double>> cpu_ns; // [implementation]
 
 // -- ours: the built plug-in ---------------------------------------------------
 
+// The plug-in started and the barcode font selected, with the request ready
+// to hand in again and again.
+struct ours_run {
+    bcfilt_sim::printer printer;
+    std::vector<char> input;
+
+    // A private copy of the library for each printer, except for a profile
+    // (callgrind then reads the library's line table in place).
+    explicit ours_run(const bench_case& c, bool private_copy = true)
+        : printer(BCFILT_LIBRARY_PATH, bcfilt_sim::host_settings{}, private_copy) {
+        printer.control("2;");
+        printer.filter(bytes(esc + c.selection));
+        const std::string request = esc + "&p" + std::to_string(c.data.size()) + "X" + c.data;
+        input.assign(request.begin(), request.end());
+    }
+    void once() {
+        char* data = input.data();
+        unsigned long length = input.size();
+        printer.exports().filt_exec_1(&data, &length);
+        benchmark::DoNotOptimize(data);
+        benchmark::DoNotOptimize(length);
+    }
+};
+
 void ours(benchmark::State& state, const bench_case& c) {
-    bcfilt_sim::host_settings settings;
-    bcfilt_sim::printer printer(BCFILT_LIBRARY_PATH, settings);
-    printer.control("2;");
-    printer.filter(bytes(esc + c.selection));
-    const std::string request = esc + "&p" + std::to_string(c.data.size()) + "X" + c.data;
-    std::vector<char> input(request.begin(), request.end());
+    ours_run run(c);
 
     // Once, checked: one symbol drawn, no message.
-    const std::vector<uint8_t> first = printer.filter(bytes(request));
+    const std::vector<uint8_t> first =
+        run.printer.filter({reinterpret_cast<const uint8_t*>(run.input.data()), run.input.size()});
     const std::string out(first.begin(), first.end());
     if (out.find("SYM ") == std::string::npos || out.find("NOTE") != std::string::npos) {
         state.SkipWithError("the plug-in drew no symbol");
@@ -116,13 +137,8 @@ void ours(benchmark::State& state, const bench_case& c) {
     }
     facts[c.name].output_bytes = first.size();
 
-    for (auto _ : state) {
-        char* data = input.data();
-        unsigned long length = input.size();
-        printer.exports().filt_exec_1(&data, &length);
-        benchmark::DoNotOptimize(data);
-        benchmark::DoNotOptimize(length);
-    }
+    for (auto _ : state)
+        run.once();
     state.counters["out_bytes"] = double(first.size());
 }
 
@@ -187,33 +203,38 @@ void core(benchmark::State& state, const bench_case& c) {
 
 // -- the libraries -------------------------------------------------------------------
 
+// One symbol by libzint; false when it refused the data.
+bool zint_once(zint_symbol* symbol, const bench_case& c, bool fast) {
+    ZBarcode_Clear(symbol);
+    switch (c.symbology) {
+    case kind::data_matrix:
+        symbol->symbology = BARCODE_DATAMATRIX;
+        symbol->option_3 = DM_SQUARE;
+        break;
+    case kind::qr_code:
+        symbol->symbology = BARCODE_QRCODE;
+        symbol->option_1 = c.level + 1;
+        break;
+    case kind::pdf417:
+        symbol->symbology = BARCODE_PDF417;
+        symbol->option_1 = c.level;
+        break;
+    }
+    symbol->input_mode = DATA_MODE | (fast ? FAST_MODE : 0);
+    const bool encoded =
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(c.data.data()),
+                        int(c.data.size())) < ZINT_ERROR;
+    benchmark::DoNotOptimize(symbol->encoded_data);
+    return encoded;
+}
+
 void zint(benchmark::State& state, const bench_case& c, bool fast) {
     zint_symbol* symbol = ZBarcode_Create();
-    std::string size;
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        switch (c.symbology) {
-        case kind::data_matrix:
-            symbol->symbology = BARCODE_DATAMATRIX;
-            symbol->option_3 = DM_SQUARE;
-            break;
-        case kind::qr_code:
-            symbol->symbology = BARCODE_QRCODE;
-            symbol->option_1 = c.level + 1;
-            break;
-        case kind::pdf417:
-            symbol->symbology = BARCODE_PDF417;
-            symbol->option_1 = c.level;
-            break;
-        }
-        symbol->input_mode = DATA_MODE | (fast ? FAST_MODE : 0);
-        if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(c.data.data()),
-                            int(c.data.size())) >= ZINT_ERROR) {
+    for (auto _ : state)
+        if (!zint_once(symbol, c, fast)) {
             state.SkipWithError(symbol->errtxt);
             break;
         }
-        benchmark::DoNotOptimize(symbol->encoded_data);
-    }
     state.SetLabel(std::to_string(symbol->width) + " x " + std::to_string(symbol->rows));
     ZBarcode_Delete(symbol);
 }
@@ -294,7 +315,38 @@ void print_summary() {
 
 } // namespace
 
+// "--profile <implementation>/<case> [count]": that one alone, count times
+// (default 1000), outside the benchmark loop, for callgrind.
+int profile(const std::string& name, long count) {
+    const size_t slash = name.find('/');
+    const std::string implementation = name.substr(0, slash);
+    const std::string wanted = slash == std::string::npos ? "" : name.substr(slash + 1);
+    for (const bench_case& c : cases()) {
+        if (c.name != wanted) continue;
+        if (implementation == "ours") {
+            ours_run run(c, false);
+            for (long i = 0; i < count; ++i)
+                run.once();
+        } else if (implementation == "core") {
+            for (long i = 0; i < count; ++i)
+                encode_core(c);
+        } else if (implementation == "zint" || implementation == "zint_fast") {
+            zint_symbol* symbol = ZBarcode_Create();
+            for (long i = 0; i < count; ++i)
+                zint_once(symbol, c, implementation == "zint_fast");
+            ZBarcode_Delete(symbol);
+        } else {
+            break;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "no such benchmark: %s\n", name.c_str());
+    return 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--profile")
+        return profile(argv[2], argc >= 4 ? std::atol(argv[3]) : 1000);
     for (const bench_case& c : cases()) {
         const std::string name = c.name;
         benchmark::RegisterBenchmark(("ours/" + name).c_str(), [&c](benchmark::State& s) {

@@ -8,37 +8,35 @@ char number_scratch[digits_width + 1]; // ten digits and a point
 
 } // namespace
 
+// Both write only the digits there are, from the last: most numbers written
+// are short.
 formatted_number format_integer(uint32_t value) {
-    // From the last digit up, only as many as the value has.
-    char* const end = number_scratch + digits_width;
-    char* first = end;
+    uint32_t first = digits_width;
     do {
-        *--first = static_cast<char>('0' + value % 10);
+        number_scratch[--first] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    return {first, static_cast<uint32_t>(end - first)};
+    return {number_scratch + first, digits_width - first};
 }
 
 formatted_number format_fixed(uint32_t value, uint32_t places) {
     if (places == 0) return format_integer(value);
     if (places > digits_width) return {number_scratch, 0};
-    // From the last digit up: the places (their trailing zeros dropped), the
-    // point, the whole part's digits (none for zero). A uint32_t has at most
-    // ten digits, so the text fits whatever `places` is.
-    char* last = number_scratch + digits_width + 1; // one past the last kept character
-    char* first = last;
-    for (uint32_t i = 0; i < places; ++i, value /= 10) {
+
+    constexpr uint32_t end = digits_width + 1;
+    uint32_t first = end;
+    for (uint32_t i = 0; i < places; ++i) {
         const auto digit = static_cast<char>('0' + value % 10);
-        if (first == last && digit == '0')
-            first = --last;
-        else
-            *--first = digit;
+        value /= 10;
+        if (first != end || digit != '0') number_scratch[--first] = digit; // no trailing zeros
     }
-    *--first = '.';
-    for (; value != 0; value /= 10)
-        *--first = static_cast<char>('0' + value % 10);
-    if (last - first == 1) *first = '0'; // the point alone: zero
-    return {first, static_cast<uint32_t>(last - first)};
+    number_scratch[--first] = '.';
+    while (value != 0) {
+        number_scratch[--first] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    if (first == end - 1) number_scratch[first] = '0'; // nothing but the point
+    return {number_scratch + first, end - first};
 }
 
 uint32_t scale_to_tenths(uint32_t value, uint32_t places) {

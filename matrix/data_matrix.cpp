@@ -53,6 +53,11 @@ constexpr bool table_is_consistent() {
         if (s.data_capacity > data_matrix_max_codewords) return false;
         if (uint32_t{s.check_per_block} * s.blocks > data_matrix_max_check_codewords) return false;
         if (s.check_per_block > data_matrix_max_check_per_block) return false;
+        // Capacities ascend among the squares and among the rectangles.
+        const auto index = static_cast<uint32_t>(&s - sizes.data());
+        if (index != 0 && index != data_matrix_square_count &&
+            sizes[index - 1].data_capacity >= s.data_capacity)
+            return false;
         // A block's data and check codewords fit the stream area.
         if ((s.data_capacity + s.blocks - 1u) / s.blocks + s.check_per_block >
             data_matrix_max_codewords + data_matrix_max_check_codewords)
@@ -135,13 +140,17 @@ void encode_ascii(std::span<const uint8_t> data, codeword_writer& out) {
     }
 }
 
-// The smallest capacity not below `length`; the lower number on a tie.
+// The smallest capacity not below `length`; the lower number on a tie. The
+// squares' capacities ascend, and so do the rectangles': the first of each
+// that holds the data is the only one of its kind to look at.
 uint32_t choose_size(uint32_t first, uint32_t last, uint32_t length) {
     uint32_t chosen = 0;
     for (uint32_t index = first; index <= last; ++index) {
         const uint32_t capacity = sizes[index].data_capacity;
-        if (capacity >= length && (chosen == 0 || capacity < sizes[chosen - 1].data_capacity))
-            chosen = index + 1;
+        if (capacity < length) continue;
+        if (chosen == 0 || capacity < sizes[chosen - 1].data_capacity) chosen = index + 1;
+        if (index >= data_matrix_square_count) break;
+        index = data_matrix_square_count - 1; // on to the rectangles
     }
     return chosen;
 }
@@ -217,6 +226,15 @@ constexpr shape corner_3 = {
 constexpr shape corner_4 = {
     {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}}};
 
+// Three bits as three modules, the most significant first.
+constexpr std::array<std::array<uint8_t, 3>, 8> three_bits = [] {
+    std::array<std::array<uint8_t, 3>, 8> table{};
+    for (uint32_t v = 0; v < 8; ++v)
+        table[v] = {static_cast<uint8_t>(v >> 2), static_cast<uint8_t>((v >> 1) & 1),
+                    static_cast<uint8_t>(v & 1)};
+    return table;
+}();
+
 // ISO/IEC 16022's symbol character placement: each bit of the codeword
 // stream written straight to its module of the mapping matrix.
 struct placement_walk {
@@ -224,10 +242,11 @@ struct placement_walk {
     std::span<const uint8_t> stream;
     int32_t rows;
     int32_t columns;
+    int32_t stride; // from one row of the mapping to the next
     uint32_t codeword = 0;
 
     bool placed(int32_t row, int32_t column) const {
-        return mapping[static_cast<uint32_t>(row * columns + column)] != unplaced;
+        return mapping[static_cast<uint32_t>(row * stride + column)] != unplaced;
     }
 
     // Modules beyond an edge wrap to the opposite edge.
@@ -242,7 +261,7 @@ struct placement_walk {
         }
         // The walk stays inside the mapping for every size; the bound check
         // keeps that true for the compiler too.
-        const auto index = static_cast<uint32_t>(row * columns + column);
+        const auto index = static_cast<uint32_t>(row * stride + column);
         if (index < mapping.size()) mapping[index] = value;
     }
 
@@ -267,22 +286,17 @@ struct placement_walk {
     }
 
     // The utah shape away from the top and left edges, the common case:
-    // nothing wraps.
+    // nothing wraps. Its three rows take bits 1-2, 3-5 and 6-8, each a
+    // stretch of modules ending at the shape's right edge.
     void place_inside(int32_t row, int32_t column) {
         if (codeword >= stream.size()) return;
         const uint32_t value = stream[codeword++];
-        const auto width = static_cast<uint32_t>(columns);
+        const auto width = static_cast<uint32_t>(stride);
         uint8_t* at = &mapping[static_cast<uint32_t>(row) * width + static_cast<uint32_t>(column)];
         uint8_t* above = at - width;
-        uint8_t* two_above = above - width;
-        two_above[-2] = static_cast<uint8_t>(value >> 7);
-        two_above[-1] = static_cast<uint8_t>((value >> 6) & 1);
-        above[-2] = static_cast<uint8_t>((value >> 5) & 1);
-        above[-1] = static_cast<uint8_t>((value >> 4) & 1);
-        above[0] = static_cast<uint8_t>((value >> 3) & 1);
-        at[-2] = static_cast<uint8_t>((value >> 2) & 1);
-        at[-1] = static_cast<uint8_t>((value >> 1) & 1);
-        at[0] = static_cast<uint8_t>(value & 1);
+        std::memcpy(above - width - 2, three_bits[value >> 5].data(), 2); // bits 1-2 of 1-3
+        std::memcpy(above - 2, three_bits[(value >> 3) & 7].data(), 3);
+        std::memcpy(at - 2, three_bits[value & 7].data(), 3);
     }
 
     void place_utah(int32_t row, int32_t column) {
@@ -320,9 +334,9 @@ struct placement_walk {
 
         // Where no codeword reaches the bottom-right 2 x 2 corner: its fixed
         // pattern, dark on the diagonal.
-        const auto last = static_cast<uint32_t>(rows * columns - 1);
+        const auto last = static_cast<uint32_t>((rows - 1) * stride + columns - 1);
         if (mapping[last] == unplaced) {
-            const auto width = static_cast<uint32_t>(columns);
+            const auto width = static_cast<uint32_t>(stride);
             mapping[last] = 1;
             mapping[last - 1] = 0;
             mapping[last - width] = 0;
@@ -333,7 +347,9 @@ struct placement_walk {
 
 // The symbol, region row by region row: a clock row, the data rows framed by
 // a solid module left and a clock module right in every region, a solid row.
-void assemble(const data_matrix_size& s, data_matrix_workspace& work) {
+// A symbol of one region has its modules placed in it already: only the
+// frame is written.
+void assemble(const data_matrix_size& s, data_matrix_workspace& work, bool placed_in_symbol) {
     const uint32_t width = s.columns;
     const uint32_t data_rows = region_rows(s);
     const uint32_t data_columns = region_columns(s);
@@ -348,7 +364,7 @@ void assemble(const data_matrix_size& s, data_matrix_workspace& work) {
             for (uint32_t region_column = 0; region_column < s.regions_horizontal;
                  ++region_column) {
                 *out++ = 1;
-                std::memcpy(out, mapped, data_columns);
+                if (!placed_in_symbol) std::memcpy(out, mapped, data_columns);
                 out += data_columns;
                 mapped += data_columns;
                 *out++ = clock;
@@ -406,15 +422,22 @@ data_matrix_result encode_data_matrix(std::span<const uint8_t> data,
     result.error = add_error_correction(s, workspace, field);
     if (result.error != error_none) return result;
 
-    const uint32_t modules = mapping_rows(s) * mapping_columns(s);
-    const std::span<uint8_t> mapping{workspace.mapping.data(), modules};
-    std::memset(mapping.data(), unplaced, modules);
-    placement_walk walk{mapping,
+    // One region: the walk places the modules straight into the symbol,
+    // inside its frame.
+    const bool one_region = s.regions_vertical == 1 && s.regions_horizontal == 1;
+    const uint32_t columns = mapping_columns(s);
+    const uint32_t stride = one_region ? s.columns : columns;
+    const uint32_t reach = (mapping_rows(s) - 1) * stride + columns;
+    uint8_t* const first_module =
+        one_region ? &workspace.symbol[s.columns + 1] : workspace.mapping.data();
+    std::memset(first_module, unplaced, reach);
+    placement_walk walk{{first_module, reach},
                         {workspace.stream.data(), total_codewords(s)},
                         static_cast<int32_t>(mapping_rows(s)),
-                        static_cast<int32_t>(mapping_columns(s))};
+                        static_cast<int32_t>(columns),
+                        static_cast<int32_t>(stride)};
     walk.run();
-    assemble(s, workspace);
+    assemble(s, workspace, one_region);
 
     result.width = s.columns;
     result.height = s.rows;

@@ -6,6 +6,7 @@
 #include "matrix/matrix_texts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace bcfilt {
@@ -159,31 +160,56 @@ bool write_block_font(const module_print_plan& plan) {
     return complete;
 }
 
+// Modules merged a stretch at a time before they become block codes, a
+// machine word of them at a time.
+constexpr uint32_t merge_stretch = 64;
+using merge_word = size_t;
+constexpr merge_word low_bits = ~merge_word{0} / 0xFF; // bit 0 of every byte
+constexpr uint32_t lower_row_shift = 2;
+static_assert(bottom_right == top_right << lower_row_shift && top_left == 2 * top_right &&
+              bottom_left == 2 * bottom_right);
+static_assert(merge_stretch % sizeof(merge_word) == 0);
+
+// Per module place: bit 0 the upper module, bit 2 the lower one (none under
+// an odd last row: `lower` empty). Masks and shifts stay inside each byte,
+// so the byte order and the word size do not matter.
+void merge_rows(std::span<const uint8_t> upper, std::span<const uint8_t> lower, uint8_t* merged) {
+    const uint8_t* const low = lower.empty() ? upper.data() : lower.data();
+    const merge_word low_mask = lower.empty() ? 0 : low_bits;
+    const size_t count = upper.size();
+    size_t j = 0;
+    for (; j + sizeof(merge_word) <= count; j += sizeof(merge_word)) {
+        merge_word u;
+        merge_word l;
+        std::memcpy(&u, &upper[j], sizeof u);
+        std::memcpy(&l, low + j, sizeof l);
+        const merge_word m = (u & low_bits) | (l & low_mask) << lower_row_shift;
+        std::memcpy(merged + j, &m, sizeof m);
+    }
+    for (; j < count; ++j)
+        merged[j] = static_cast<uint8_t>((upper[j] & 1u) | (low[j] & low_mask) << lower_row_shift);
+}
+
 // The block codes of two module rows, written straight into the output;
 // `lower` is empty under an odd last row. Cut off (and flagged) at the limit.
 void write_block_codes(std::span<const uint8_t> upper, std::span<const uint8_t> lower) {
     const size_t codes = (upper.size() + 1) / 2;
     const size_t count = std::min(codes, static_cast<size_t>(output.limit - output.cursor));
-    const std::span<uint8_t> line(output.cursor, count);
-    const size_t pairs = std::min(upper.size() / 2, count);
-    if (lower.empty()) {
-        for (size_t i = 0; i < pairs; ++i)
-            line[i] = static_cast<uint8_t>(block_font_first_code + (upper[2 * i] & 1u) * top_left +
-                                           (upper[2 * i + 1] & 1u) * top_right);
-    } else {
-        for (size_t i = 0; i < pairs; ++i)
-            line[i] = static_cast<uint8_t>(block_font_first_code + (upper[2 * i] & 1u) * top_left +
-                                           (upper[2 * i + 1] & 1u) * top_right +
-                                           (lower[2 * i] & 1u) * bottom_left +
-                                           (lower[2 * i + 1] & 1u) * bottom_right);
-    }
-    if (count > pairs) { // the odd last column, left halves only
-        const uint32_t v = (upper.back() & 1u) * top_left +
-                           (lower.empty() ? 0 : (lower.back() & 1u) * bottom_left);
-        line[pairs] = static_cast<uint8_t>(block_font_first_code + v);
-    }
+    uint8_t* line = output.cursor;
     output.cursor += count;
     if (count < codes) output.overflowed = true;
+    std::array<uint8_t, merge_stretch + 1> merged;
+    for (size_t first = 0; first < 2 * count; first += merge_stretch) {
+        const size_t modules = std::min<size_t>(merge_stretch, upper.size() - first);
+        merge_rows(upper.subspan(first, modules),
+                   lower.empty() ? lower : lower.subspan(first, modules), merged.data());
+        merged[modules] = 0; // the odd last column has no right half
+        // A pair's left place counts twice, its right place once.
+        const size_t stretch_codes = std::min((modules + 1) / 2, count - first / 2);
+        for (size_t k = 0; k < stretch_codes; ++k)
+            *line++ =
+                static_cast<uint8_t>(block_font_first_code + 2 * merged[2 * k] + merged[2 * k + 1]);
+    }
 }
 
 // What stands between the codes of two text lines: '"', ';', the move down

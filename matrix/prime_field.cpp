@@ -17,7 +17,7 @@ generator_store generators;
 // (its leading 1 implied) and copied out below it at every power of two.
 void build_generators(std::span<uint16_t, pdf_generator_store_size> store) {
     const auto poly = store.subspan(pdf_generator_offset(pdf_max_level), pdf_max_check_words);
-    uint32_t power = 3; // 3^degree
+    uint32_t power = 3;                                         // 3^degree
     poly[0] = static_cast<uint16_t>(pdf_field_modulus - power); // x - 3
     for (uint32_t degree = 1; degree < pdf_max_check_words; ++degree) {
         if (degree >= 2 && (degree & (degree - 1)) == 0)
@@ -28,9 +28,24 @@ void build_generators(std::span<uint16_t, pdf_generator_store_size> store) {
         const uint32_t minus_root = pdf_field_modulus - power;
         poly[degree] = static_cast<uint16_t>((poly[degree - 1] + minus_root) % pdf_field_modulus);
         for (uint32_t j = degree - 1; j >= 1; --j)
-            poly[j] = static_cast<uint16_t>((poly[j - 1] + minus_root * poly[j]) % pdf_field_modulus);
+            poly[j] =
+                static_cast<uint16_t>((poly[j - 1] + minus_root * poly[j]) % pdf_field_modulus);
         poly[0] = static_cast<uint16_t>(minus_root * poly[0] % pdf_field_modulus);
     }
+}
+
+// target[j] += t x g[j] for `count` entries, four to a step: the division's
+// inner loop, where nearly all of its time goes.
+void add_multiple(uint32_t* target, const uint16_t* g, uint32_t count, uint32_t t) {
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        target[j] += t * g[j];
+        target[j + 1] += t * g[j + 1];
+        target[j + 2] += t * g[j + 2];
+        target[j + 3] += t * g[j + 3];
+    }
+    for (; j < count; ++j)
+        target[j] += t * g[j];
 }
 
 } // namespace
@@ -52,29 +67,29 @@ error_code pdf_ec_compute(std::span<const uint16_t> codewords, uint32_t level,
     const uint32_t k = static_cast<uint32_t>(generator.size());
     // The remainder register c[0..k-1] as a ring: c[j] is ring[(base + j) mod k], so the
     // shift of each step moves `base` instead of the entries. It holds the negated
-    // remainder, so each step adds t x (929 - g_j) to every entry, and is reduced modulo 929
-    // only where it leaves the register: an entry collects at most k <= 512 products below
-    // 929 x 929 on its way there, well below 2^32.
+    // remainder, which the check words are, so each step adds t x g_j to every entry, and is
+    // reduced modulo 929 only where it leaves the register: an entry collects at most
+    // k <= 512 products below 929 x 929 on its way there, well below 2^32.
     const auto ring = check.first(k);
     std::fill(ring.begin(), ring.end(), 0u);
     uint32_t base = 0;
     for (const uint16_t d : codewords) {
         base = base == 0 ? k - 1 : base - 1; // the top entry leaves and becomes c[0]
-        const uint32_t t = (d + ring[base]) % pdf_field_modulus;
+        const uint32_t t =
+            (d + pdf_field_modulus - ring[base] % pdf_field_modulus) % pdf_field_modulus;
         ring[base] = 0;
         // c[j] for j = 0 .. k-1-base lies at base + j, the rest wraps to the ring's start.
         const uint32_t first_part = k - base;
-        for (uint32_t j = 0; j < first_part; ++j)
-            ring[base + j] += t * (pdf_field_modulus - generator[j]);
-        for (uint32_t j = first_part; j < k; ++j)
-            ring[j - first_part] += t * (pdf_field_modulus - generator[j]);
+        add_multiple(&ring[base], generator.data(), first_part, t);
+        add_multiple(ring.data(), &generator[first_part], base, t);
     }
-    // Back in order, c[j] = -(register) mod 929.
-    std::rotate(ring.begin(), ring.begin() + base, ring.end());
-    for (uint32_t& word : ring) {
+    // Back in order, c[0] first (three reversals: far less code than a
+    // general rotation), and reduced.
+    std::reverse(ring.begin(), ring.begin() + base);
+    std::reverse(ring.begin() + base, ring.end());
+    std::reverse(ring.begin(), ring.end());
+    for (uint32_t& word : ring)
         word %= pdf_field_modulus;
-        if (word != 0) word = pdf_field_modulus - word;
-    }
     return error_none;
 }
 

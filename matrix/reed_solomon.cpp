@@ -176,31 +176,31 @@ constexpr uint32_t byte_values = 256;
 // (x * g = (x - low bit) * g + low bit * g).
 constexpr size_t whole_table_data = 64;
 
-void xor_bytes(uint8_t* target, const uint8_t* source, uint32_t count) {
-    // Four bytes at a time: exclusive or is the same in any byte order.
+// target = a ^ b over `count` bytes (target may be a), a machine word at a
+// time: exclusive or is the same in any byte order and word size.
+void xor_bytes(uint8_t* target, const uint8_t* a, const uint8_t* b, uint32_t count) {
+    using word = size_t;
     uint32_t j = 0;
-    for (; j + 4 <= count; j += 4) {
-        uint32_t a;
-        uint32_t b;
-        std::memcpy(&a, target + j, 4);
-        std::memcpy(&b, source + j, 4);
-        a ^= b;
-        std::memcpy(target + j, &a, 4);
+    for (; j + sizeof(word) <= count; j += sizeof(word)) {
+        word x;
+        word y;
+        std::memcpy(&x, a + j, sizeof x);
+        std::memcpy(&y, b + j, sizeof y);
+        x ^= y;
+        std::memcpy(target + j, &x, sizeof x);
     }
     for (; j < count; ++j)
-        target[j] ^= source[j];
+        target[j] = static_cast<uint8_t>(a[j] ^ b[j]);
 }
 
-// lead x g(x), without the leading term, highest order first, combined into
-// `target` by exclusive or (or written, for a row of products). GF(256)'s
-// antilog is built twice over, so sums of logarithms index it directly.
-template <bool combine>
+// lead x g(x), without the leading term, highest order first: one row of
+// products. GF(256)'s antilog is built twice over, so sums of logarithms
+// index it directly.
 void lead_times_generator(const binary_field& field, uint32_t n, uint8_t lead, uint8_t* target) {
     const int16_t* power = &field.antilog[static_cast<uint32_t>(field.log[lead])];
     for (uint32_t j = 0; j < n; ++j) {
         const int16_t g = field.generator[n - 1 - j];
-        const auto product = g == no_log ? uint8_t{0} : static_cast<uint8_t>(power[g]);
-        target[j] = combine ? static_cast<uint8_t>(target[j] ^ product) : product;
+        target[j] = g == no_log ? uint8_t{0} : static_cast<uint8_t>(power[g]);
     }
 }
 
@@ -210,10 +210,9 @@ void build_products(const binary_field& field, uint32_t n, std::span<uint8_t> pr
         uint8_t* row = &products[x * size_t{n}];
         const uint32_t low_bit = x & (0u - x);
         if (low_bit == x) {
-            lead_times_generator<false>(field, n, static_cast<uint8_t>(x), row);
+            lead_times_generator(field, n, static_cast<uint8_t>(x), row);
         } else {
-            std::memcpy(row, &products[(x - low_bit) * size_t{n}], n);
-            xor_bytes(row, &products[low_bit * size_t{n}], n);
+            xor_bytes(row, &products[(x - low_bit) * size_t{n}], &products[low_bit * size_t{n}], n);
         }
     }
 }
@@ -228,17 +227,34 @@ error_code rs_divide_bytes(const binary_field& field, uint32_t n, std::span<uint
         return error_reed_solomon;
     if (n == 0) return error_none;
     const size_t data_count = message.size() - n;
-    if (!products_built && data_count >= whole_table_data) {
+    // A zero coefficient (none in the codes in use) has no logarithm: such a
+    // generator always goes through the rows of products.
+    const int16_t* const generator = field.generator.data();
+    bool zero_coefficient = false;
+    for (uint32_t j = 0; j < n; ++j)
+        zero_coefficient = zero_coefficient || generator[j] == no_log;
+    if (!products_built && (data_count >= whole_table_data || zero_coefficient)) {
         build_products(field, n, products);
         products_built = true;
     }
     for (size_t i = 0; i < data_count; ++i) {
         const uint8_t lead = message[i];
         if (lead == 0) continue;
-        if (products_built)
-            xor_bytes(&message[i + 1], &products[lead * size_t{n}], n);
-        else
-            lead_times_generator<true>(field, n, lead, &message[i + 1]);
+        uint8_t* const target = &message[i + 1];
+        if (products_built) {
+            xor_bytes(target, target, &products[lead * size_t{n}], n);
+            continue;
+        }
+        // One antilog per term: log(lead) + log(g_j), no zero to test for.
+        const int16_t* const power = &field.antilog[static_cast<uint32_t>(field.log[lead])];
+        // Two terms to a step: the loop's own instructions are half the work.
+        uint32_t j = n;
+        uint8_t* term = target;
+        for (; j >= 2; j -= 2, term += 2) {
+            term[0] ^= static_cast<uint8_t>(power[generator[j - 1]]);
+            term[1] ^= static_cast<uint8_t>(power[generator[j - 2]]);
+        }
+        if (j != 0) *term ^= static_cast<uint8_t>(power[generator[0]]);
     }
     return error_none;
 }
