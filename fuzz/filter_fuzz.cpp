@@ -326,10 +326,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splits[derived_split_index].lengths = derived_split(input);
     const bool split_dependent = has_data_control_command(input);
     const bool with_pairs = input_hash(input) % 2 == 1;
+    // One-byte buffers, a call per byte, cost more than all the other runs
+    // together: every other input (chosen by the hash, apart from the
+    // pairs) runs them.
+    const bool one_byte_buffers = (input_hash(input) >> 1) % 2 == 0;
 
     largest_call_output = 0;
     for (size_t i = 0; i < std::size(splits); ++i) {
         const split& s = splits[i];
+        if (i == one_byte_split_index && !one_byte_buffers) continue;
         const library_copy& normal = i == derived_split_index ? instrumented_copy : plain_copy;
         run(normal, input, s.lengths, with_pairs, split_outputs[i]);
         write_digest(input, s.name, normal, split_outputs[i]);
@@ -348,6 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // than a quarter of the output buffer.
     if (split_dependent || largest_call_output > BCF_OUTPUT_BUFFER_SIZE / 4) return 0;
     for (size_t i = 1; i < std::size(splits); ++i)
-        expect_same(split_outputs[0], split_outputs[i], "one buffer against ", splits[i].name);
+        if (i != one_byte_split_index || one_byte_buffers)
+            expect_same(split_outputs[0], split_outputs[i], "one buffer against ", splits[i].name);
     return 0;
 }
