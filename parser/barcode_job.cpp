@@ -559,6 +559,21 @@ void transparent_data() {
 
 } // namespace
 
+uint32_t take_transparent_data(std::span<const uint8_t> input) {
+    if (stream.stream_state != transparent_data) return 0;
+    // All but the announced last byte, which ends the data the byte-by-byte
+    // way (and prints the symbol).
+    const uint32_t left = collection.transparent_count - collection.transparent_seen;
+    const auto count = static_cast<uint32_t>(std::min<size_t>(input.size(), left - 1));
+    if (count == 0) return 0;
+    const uint32_t seen = collection.transparent_seen;
+    if (seen < max_symbol_data)
+        std::memcpy(work_arena->job_data + seen, input.data(),
+                    std::min(count, max_symbol_data - seen));
+    collection.transparent_seen += count;
+    return count;
+}
+
 bool collecting_barcode_data() {
     return stream.resume_state == collect_barcode_data;
 }

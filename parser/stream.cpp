@@ -955,6 +955,11 @@ bool read_font_selection_at_once() {
 
 bool stream_bulk_copy() {
     if (copy_raster_rows() || read_font_selection_at_once() || step_escape()) return true;
+    if (const uint32_t taken = take_transparent_data(
+            {pump.input_buffer + pump.input_index, pump.input_length - pump.input_index})) {
+        pump.input_index += taken - 1;
+        return true;
+    }
     uint32_t count = 0;
     if (stream.stream_state == raw_copy && stream.escape_state == count_down) {
         count = run_length([](uint8_t) { return false; }, stream.transfer_remaining);

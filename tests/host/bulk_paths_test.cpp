@@ -24,7 +24,9 @@ std::vector<uint8_t> run(const std::string& job, const bcfilt_sim::buffer_split&
 struct bulk_case {
     const char* what;
     std::string job;
-    bool passes_unchanged; // no barcode: the output is the job
+    bool passes_unchanged;        // no barcode: the output is the job
+    std::string must_hold = {};   // otherwise: text the output must hold...
+    bool ends_as_the_job = false; // ...and the text after the symbol, whole
 };
 
 const std::vector<bulk_case>& cases() {
@@ -65,6 +67,12 @@ const std::vector<bulk_case>& cases() {
         {"the secondary slot and shifts", text + esc + ")s24672T" + text + "\x0eHELLO\r\x0f" + text,
          false},
         {"the standard pitch 4.69 selection", text + esc + "(s0p4.69h12v0s0b0T" + text, false},
+        {"transparent data of a symbol, ESC and the introducer in it",
+         text + esc + "(s24820T" + esc + "&p26X" + "AB\x1b(s0T^/^\r\n%%BIN 12345678" + esc +
+             "(s0p12h0s0b4099T" + text,
+         false, "FONT 1841,", true},
+        {"transparent data cut short by the job", text + esc + "(s24820T" + esc + "&p24X" + "AB",
+         false},
         // Host-language commands that reach the host as they stand are
         // taken whole, one after another.
         {"commands the plug-in only watches, known and unknown",
@@ -96,6 +104,13 @@ TEST_P(bulk_paths, give_the_same_bytes_in_any_buffers) {
     const auto whole = run(c.job, {.buffer_size = 1 << 16, .random_seed = {}});
     if (c.passes_unchanged) {
         EXPECT_EQ(whole, bytes_of(c.job)) << c.what;
+    }
+    if (!c.must_hold.empty()) {
+        EXPECT_NE(std::string(whole.begin(), whole.end()).find(c.must_hold), std::string::npos)
+            << c.what << ": the symbol is not printed";
+    }
+    if (c.ends_as_the_job) {
+        EXPECT_TRUE(std::string(whole.begin(), whole.end()).ends_with(text)) << c.what;
     }
     EXPECT_EQ(run(c.job, {.buffer_size = 1, .random_seed = {}}), whole)
         << c.what << ", one byte per buffer";
