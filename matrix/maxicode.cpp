@@ -1,5 +1,7 @@
 #include "matrix/maxicode.h"
 
+#include "host/first_use.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -116,19 +118,11 @@ static_assert(
     }(),
     "every byte is in some code set");
 
-// Built on first use rather than carried in the library's text (1.5 KB).
-struct code_set_store {
-    code_set_tables tables;
-    bool built;
-};
-code_set_store built_code_sets;
+// 1.5 KB that the library's text does without.
+built_on_first_use<code_set_tables, fill_code_sets> built_code_sets;
 
 const code_set_tables& code_sets() {
-    if (!built_code_sets.built) {
-        fill_code_sets(built_code_sets.tables);
-        built_code_sets.built = true;
-    }
-    return built_code_sets.tables;
+    return built_code_sets.get();
 }
 
 // Function values.

@@ -1,5 +1,7 @@
 #include "matrix/qr_matrix.h"
 
+#include "host/first_use.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -18,24 +20,18 @@ using mask_row = std::array<uint32_t, qr_row_words>;
 using mask_row_table =
     std::array<std::array<std::array<uint32_t, mask_words>, mask_row_period>, qr_mask_count>;
 
-// Built on first use rather than carried in the library's text (1.1 KB).
-struct mask_row_store {
-    mask_row_table rows;
-    bool built;
-};
-mask_row_store built_mask_rows;
+void fill_mask_rows(mask_row_table& table) {
+    for (uint32_t m = 0; m < qr_mask_count; ++m)
+        for (uint32_t i = 0; i < mask_row_period; ++i)
+            for (uint32_t j = 0; j < mask_words * word_bits; ++j)
+                if (qr_mask_applies(m, i, j)) table[m][i][j / word_bits] |= 1u << (j % word_bits);
+}
+
+// 1.1 KB that the library's text does without.
+built_on_first_use<mask_row_table, fill_mask_rows> built_mask_rows;
 
 const mask_row_table& mask_rows() {
-    if (!built_mask_rows.built) {
-        mask_row_table& table = built_mask_rows.rows;
-        for (uint32_t m = 0; m < qr_mask_count; ++m)
-            for (uint32_t i = 0; i < mask_row_period; ++i)
-                for (uint32_t j = 0; j < mask_words * word_bits; ++j)
-                    if (qr_mask_applies(m, i, j))
-                        table[m][i][j / word_bits] |= 1u << (j % word_bits);
-        built_mask_rows.built = true;
-    }
-    return built_mask_rows.rows;
+    return built_mask_rows.get();
 }
 static_assert(mask_words * word_bits % mask_column_period == 0);
 static_assert([] {

@@ -1,5 +1,7 @@
 #include "postal/intelligent_mail.h"
 
+#include "host/first_use.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -87,19 +89,11 @@ static_assert([] {
            t[five_of_13_count] == 0x0003 && t[character_count - 1] == 0x00A0;
 }());
 
-// Built on first use rather than carried in the library's text (2.7 KB).
-struct character_store {
-    character_table values;
-    bool built;
-};
-character_store built_characters;
+// 2.7 KB that the library's text does without.
+built_on_first_use<character_table, fill_characters> built_characters;
 
 const character_table& character_values_table() {
-    if (!built_characters.built) {
-        fill_characters(built_characters.values);
-        built_characters.built = true;
-    }
-    return built_characters.values;
+    return built_characters.get();
 }
 
 // The standard's bar-to-character table: per bar, the character (A..J) and
