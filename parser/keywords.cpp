@@ -388,11 +388,9 @@ constexpr uint32_t pack(std::string_view name) {
     return packed;
 }
 
+// The letters of a packed name (not empty): the zero bytes are its end.
 constexpr uint32_t packed_length(uint32_t packed) {
-    uint32_t length = 0;
-    for (; length < 4 && (packed >> (24 - 8 * length) & 0xFF) != 0; ++length) {
-    }
-    return length;
+    return 4 - static_cast<uint32_t>(std::countr_zero(packed)) / 8;
 }
 
 struct keyword_entry {
@@ -447,14 +445,11 @@ static_assert(
 // letter count; or no entry and `length` the letters after which none can
 // follow any more (0: the letters end before that is known, or the first
 // begins none).
-const keyword_entry* find_keyword(std::span<const uint8_t> letters, uint32_t& length) {
+// `key`: the letters packed as the names are, `available` of them.
+const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& length) {
     length = 0;
-    const uint8_t first = letters[0];
+    const auto first = static_cast<uint8_t>(key >> 24);
     if (first < 'A' || first > 'Z') return nullptr;
-    uint32_t key = 0;
-    for (size_t i = 0; i < letters.size(); ++i)
-        key |= uint32_t{letters[i]} << (24 - 8 * i);
-    const auto available = static_cast<uint32_t>(letters.size());
     const letter_range range = keyword_ranges[first - 'A'];
     uint32_t longest_shared = 0;
     for (size_t k = range.first; k < range.end; ++k) {
@@ -477,9 +472,11 @@ const keyword_entry* find_keyword(std::span<const uint8_t> letters, uint32_t& le
 // The keyword the letters read so far make, if any; `is_prefix` when more
 // letters may still make one.
 const keyword_entry* match_keyword(bool& is_prefix) {
+    uint32_t key = 0;
+    for (uint32_t i = 0; i < cl.keyword_length; ++i)
+        key |= uint32_t{cl.keyword[i]} << (24 - 8 * i);
     uint32_t length = 0;
-    const keyword_entry* entry =
-        find_keyword(std::span(cl.keyword).first(cl.keyword_length), length);
+    const keyword_entry* entry = find_keyword(key, cl.keyword_length, length);
     is_prefix = entry == nullptr && length == 0 && cl.keyword[0] >= 'A' && cl.keyword[0] <= 'Z';
     return entry;
 }
@@ -794,20 +791,21 @@ uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
     const uint32_t length = pump.input_length;
     const uint32_t begin = pump.input_index;
     uint32_t end = begin;
-    std::array<uint8_t, 4> last_keyword{};
+    uint32_t last_keyword = 0; // packed
     uint32_t last_keyword_length = 0;
     for (;;) {
         uint32_t start = end;
         while (start < length && is_white(input[start]))
             ++start;
         if (start == length) break;
-        std::array<uint8_t, 4> letters{};
-        const uint32_t available = std::min<uint32_t>(letters.size(), length - start);
+        const uint32_t available = std::min<uint32_t>(4, length - start);
+        uint32_t key = 0;
         for (uint32_t i = 0; i < available; ++i)
-            letters[i] = upper_map[input[start + i]];
+            key |= uint32_t{upper_map[input[start + i]]} << (24 - 8 * i);
         uint32_t count = 0;
-        const keyword_entry* entry = find_keyword(std::span(letters).first(available), count);
-        const bool letter_first = letters[0] >= 'A' && letters[0] <= 'Z';
+        const keyword_entry* entry = find_keyword(key, available, count);
+        const auto first = static_cast<uint8_t>(key >> 24);
+        const bool letter_first = first >= 'A' && first <= 'Z';
         if (entry == nullptr) {
             // No keyword: the command is passed from the byte that showed it
             // (a first byte that begins none, or the letter that ends the
@@ -818,7 +816,7 @@ uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
                 passed_command_end(input, letter_first ? start + count - 1 : start, length);
             if (command_end == 0) break;
             end = command_end;
-            last_keyword = letters;
+            last_keyword = key;
             last_keyword_length = letter_first && count >= 2 ? count : 0;
             continue;
         }
@@ -834,14 +832,15 @@ uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
         }
         if (command_end == 0) break;
         end = command_end;
-        last_keyword = letters;
+        last_keyword = key;
         last_keyword_length = count;
     }
     if (end == begin) return false;
     write_bytes(input + begin, end - begin);
     pump.input_index = end - 1;
     cl.upper_byte = upper_map[input[end - 1]];
-    cl.keyword = last_keyword;
+    for (uint32_t i = 0; i < cl.keyword.size(); ++i)
+        cl.keyword[i] = static_cast<uint8_t>(last_keyword >> (24 - 8 * i));
     cl.keyword_length = last_keyword_length;
     return true;
 }
