@@ -66,7 +66,7 @@ struct selection_texts {
     uint32_t value_start = 0; // where the current value's text begins
     uint32_t spaces = 0;      // in the current value's text
     bool any_spaces = false;  // in the selection
-    std::array<characteristic_text, 6> given{};
+    std::array<characteristic_text, primary_characteristics> given{};
 };
 selection_texts texts;
 
