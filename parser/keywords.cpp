@@ -379,6 +379,38 @@ void act_updt() {
     cl.command_state = updt_wait;
 }
 
+// Up to four bytes packed as pack() packs a name, lower-case letters
+// upper-cased as upper_map does. Four at once: a byte from 'a' to 'z' (its
+// high bit clear) is the one that reaches 0x80 when 0x1F is added but not
+// when 0x05 is (no sum carries into the next byte).
+constexpr uint32_t upper_case_word(uint32_t word) {
+    constexpr uint32_t highs = 0x80808080u;
+    const uint32_t low7 = word & ~highs;
+    const uint32_t lower = (low7 + 0x1F1F1F1Fu) & ~(low7 + 0x05050505u) & ~word & highs;
+    return word ^ (lower >> 2);
+}
+static_assert([] {
+    for (uint32_t b = 0; b < 256; ++b)
+        for (const uint32_t other : {0x00u, 0x60u, 0x61u, 0x7Au, 0x7Bu, 0xE1u, 0xFFu})
+            if (upper_case_word(b << 16 | other * 0x01000101u) !=
+                (uint32_t{upper_map[b]} << 16 | upper_map[other] * 0x01000101u))
+                return false;
+    return true;
+}());
+
+uint32_t packed_upper(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 4) {
+        uint32_t key = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            key |= uint32_t{upper_map[bytes[i]]} << (24 - 8 * i);
+        return key;
+    }
+    uint32_t word;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    return upper_case_word(word);
+}
+
 // A keyword's letters in one word, the first in the highest byte (unused
 // bytes 0), so that one comparison finds how many letters two words share.
 constexpr uint32_t pack(std::string_view name) {
@@ -439,6 +471,41 @@ static_assert(
     }(),
     "the keyword table must stay sorted");
 
+// Every keyword has three or four letters: the letters of a whole keyword
+// are found by their packed word in a perfect hash table (a multiplier under
+// which no two keywords share a slot, found at compile time).
+constexpr uint32_t keyword_slot_bits = 7;
+constexpr uint8_t no_keyword = 0xFF;
+constexpr uint32_t keyword_slot(uint32_t letters, uint32_t multiplier) {
+    return (letters * multiplier) >> (32 - keyword_slot_bits);
+}
+struct keyword_hash_table {
+    uint32_t multiplier = 0;
+    uint32_t shortest = 4;
+    uint32_t longest = 0;
+    std::array<uint8_t, size_t{1} << keyword_slot_bits> slots{};
+};
+constexpr keyword_hash_table keyword_hash = [] {
+    keyword_hash_table table;
+    for (const keyword_entry& entry : keywords) {
+        table.shortest = std::min(table.shortest, packed_length(entry.name));
+        table.longest = std::max(table.longest, packed_length(entry.name));
+    }
+    for (uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        table.multiplier = multiplier;
+        table.slots.fill(no_keyword);
+        bool perfect = true;
+        for (size_t k = 0; k < keyword_count && perfect; ++k) {
+            uint8_t& slot = table.slots[keyword_slot(keywords[k].name, multiplier)];
+            perfect = slot == no_keyword;
+            slot = static_cast<uint8_t>(k);
+        }
+        if (perfect) return table;
+    }
+}();
+static_assert(keyword_hash.shortest >= 1 && keyword_hash.longest <= 4);
+static_assert(keyword_count < no_keyword);
+
 // The keyword the letters (upper-cased, up to four) begin, as the reading
 // letter by letter finds it (no keyword is a prefix of another, so a keyword
 // acts as soon as its last letter arrives): its entry and `length` its
@@ -447,6 +514,16 @@ static_assert(
 // begins none).
 // `key`: the letters packed as the names are, `available` of them.
 const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& length) {
+    // Whole keywords first: one look-up for each length.
+    for (uint32_t size = keyword_hash.longest; size >= keyword_hash.shortest; --size) {
+        if (size > available) continue;
+        const uint32_t letters = key & (~uint32_t{0} << (32 - 8 * size));
+        const uint8_t k = keyword_hash.slots[keyword_slot(letters, keyword_hash.multiplier)];
+        if (k != no_keyword && keywords[k].name == letters) {
+            length = size;
+            return &keywords[k];
+        }
+    }
     length = 0;
     const auto first = static_cast<uint8_t>(key >> 24);
     if (first < 'A' || first > 'Z') return nullptr;
@@ -697,85 +774,103 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
     return true;
 }
 
-// Where a command passed to the host ends, read from `from` (with the state
-// pass_command leaves) as skip_to_end reads it: the offset after its ';' or
-// its data terminator; 0 when it does not end within the input.
-uint32_t passed_command_end(const uint8_t* input, uint32_t from, uint32_t length) {
-    const auto& terminator = cl.data_terminator;
-    const uint8_t terminator_first = upper_map[terminator[0]];
+// Where commands passed to the host end, read (with the state pass_command
+// leaves) as skip_to_end reads them. Set up once for a run of commands.
+class command_end_search {
+  public:
+    command_end_search()
+        : terminator_(cl.data_terminator), terminator_first_(upper_map[terminator_[0]]) {
 #if defined(__SSE2__)
-    // Its lower-case form, where it has one (upper_map maps both to it).
-    const uint8_t terminator_lower = terminator_first >= 'A' && terminator_first <= 'Z'
-                                         ? terminator_first + ('a' - 'A')
-                                         : terminator_first;
+        // Its lower-case form, where it has one (upper_map maps both to it).
+        const uint8_t lower = terminator_first_ >= 'A' && terminator_first_ <= 'Z'
+                                  ? terminator_first_ + ('a' - 'A')
+                                  : terminator_first_;
+        first_upper_ = _mm_set1_epi8(static_cast<char>(terminator_first_));
+        first_lower_ = _mm_set1_epi8(static_cast<char>(lower));
 #endif
-    bool in_quote = false;
-    uint8_t quote = 0;
-    uint32_t matched = 0; // terminator characters
-    for (uint32_t i = from; i < length; ++i) {
-#if defined(__SSE2__)
-        // Bytes that are no quote, no ';' and cannot begin the terminator
-        // change nothing while no terminator is half matched: sixteen at once.
-        if (matched == 0) {
-            const auto stops = [&](const __m128i v) {
-                return _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')),
-                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-                    _mm_or_si128(
-                        _mm_or_si128(
-                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
-                            _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(terminator_first)))),
-                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(terminator_lower)))));
-            };
-            for (; length - i >= 16; i += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + i));
-                const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(stops(v)));
-                if (mask != 0) {
-                    i += static_cast<uint32_t>(std::countr_zero(mask));
-                    break;
-                }
-            }
-            if (i == length) break;
-        }
-#endif
-        const uint8_t b = input[i];
-        const uint8_t u = upper_map[b];
-        if (u == upper_map[terminator[matched]]) {
-            if (++matched == terminator.size()) return i + 1;
-        } else if (matched != 0) {
-            matched = u == terminator_first ? 1 : 0;
-        }
-        if (in_quote) {
-            if (b == quote) in_quote = false;
-        } else if (b == '"' || b == '\'') {
-            in_quote = true;
-            quote = b;
-        } else if (b == ';') {
-            return i + 1;
-        }
     }
-    return 0;
-}
 
-// Where a text command ("TEXT" and its kind) passed to the host ends, read
-// from the byte after its keyword as text_before_quote and text_string read
-// it, when its string goes out as it stands (no hex escape in it); 0
-// otherwise.
-uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
-    uint32_t i = from;
-    while (i < length && is_white(input[i]))
-        ++i;
-    if (i == length) return 0;
-    const uint8_t quote = input[i];
-    if (quote != '"' && quote != '\'') return passed_command_end(input, i, length);
-    const auto* string = input + i + 1;
-    const auto* close = static_cast<const uint8_t*>(std::memchr(string, quote, length - i - 1));
-    if (close == nullptr) return 0;
-    const auto string_length = static_cast<size_t>(close - string);
-    if (hex_escape_char != 0 && std::memchr(string, hex_escape_char, string_length) != nullptr)
+    // The offset after the command's ';' or its data terminator, read from
+    // `from`; 0 when it does not end within the input.
+    uint32_t command_end(const uint8_t* input, uint32_t from, uint32_t length) const {
+        bool in_quote = false;
+        uint8_t quote = 0;
+        uint32_t matched = 0; // terminator characters
+        for (uint32_t i = from; i < length; ++i) {
+#if defined(__SSE2__)
+            // Bytes that are no quote, no ';' and cannot begin the terminator
+            // change nothing while no terminator is half matched: sixteen at
+            // once.
+            if (matched == 0) {
+                i = next_stop(input, i, length);
+                if (i == length) break;
+            }
+#endif
+            const uint8_t b = input[i];
+            // The usual end: a ';' outside quotes that is no terminator's.
+            if (b == ';' && matched == 0 && !in_quote && terminator_first_ != ';') return i + 1;
+            const uint8_t u = upper_map[b];
+            if (u == upper_map[terminator_[matched]]) {
+                if (++matched == terminator_.size()) return i + 1;
+            } else if (matched != 0) {
+                matched = u == terminator_first_ ? 1 : 0;
+            }
+            if (in_quote) {
+                if (b == quote) in_quote = false;
+            } else if (b == '"' || b == '\'') {
+                in_quote = true;
+                quote = b;
+            } else if (b == ';') {
+                return i + 1;
+            }
+        }
         return 0;
-    return passed_command_end(input, static_cast<uint32_t>(close + 1 - input), length);
-}
+    }
+
+    // Where a text command ("TEXT" and its kind) passed to the host ends,
+    // read from the byte after its keyword as text_before_quote and
+    // text_string read it, when its string goes out as it stands (no hex
+    // escape in it); 0 otherwise.
+    uint32_t text_end(const uint8_t* input, uint32_t from, uint32_t length) const {
+        uint32_t i = from;
+        while (i < length && is_white(input[i]))
+            ++i;
+        if (i == length) return 0;
+        const uint8_t quote = input[i];
+        if (quote != '"' && quote != '\'') return command_end(input, i, length);
+        const auto* string = input + i + 1;
+        const auto* close = static_cast<const uint8_t*>(std::memchr(string, quote, length - i - 1));
+        if (close == nullptr) return 0;
+        const auto string_length = static_cast<size_t>(close - string);
+        if (hex_escape_char != 0 && std::memchr(string, hex_escape_char, string_length) != nullptr)
+            return 0;
+        return command_end(input, static_cast<uint32_t>(close + 1 - input), length);
+    }
+
+  private:
+#if defined(__SSE2__)
+    // The first byte from `i` on that may change the reading (or `length`
+    // when none of the whole sixteen-byte steps holds one).
+    uint32_t next_stop(const uint8_t* input, uint32_t i, uint32_t length) const {
+        for (; length - i >= 16; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + i));
+            const __m128i stops =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
+                                                       _mm_cmpeq_epi8(v, first_upper_)),
+                                          _mm_cmpeq_epi8(v, first_lower_)));
+            const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(stops));
+            if (mask != 0) return i + static_cast<uint32_t>(std::countr_zero(mask));
+        }
+        return i;
+    }
+    __m128i first_upper_;
+    __m128i first_lower_;
+#endif
+    const std::array<uint8_t, 4>& terminator_;
+    uint8_t terminator_first_;
+};
 
 // Whole commands that go to the host as they stand, one after another while
 // they lie whole in the input: white space, a keyword the plug-in only
@@ -793,15 +888,14 @@ uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
     uint32_t end = begin;
     uint32_t last_keyword = 0; // packed
     uint32_t last_keyword_length = 0;
+    const command_end_search search;
     for (;;) {
         uint32_t start = end;
         while (start < length && is_white(input[start]))
             ++start;
         if (start == length) break;
         const uint32_t available = std::min<uint32_t>(4, length - start);
-        uint32_t key = 0;
-        for (uint32_t i = 0; i < available; ++i)
-            key |= uint32_t{upper_map[input[start + i]]} << (24 - 8 * i);
+        const uint32_t key = packed_upper({input + start, available});
         uint32_t count = 0;
         const keyword_entry* entry = find_keyword(key, available, count);
         const auto first = static_cast<uint8_t>(key >> 24);
@@ -813,7 +907,7 @@ uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
             // to the byte-by-byte reading.
             if (input[start] == cl.introducer[0] || (letter_first && count == 0)) break;
             const uint32_t command_end =
-                passed_command_end(input, letter_first ? start + count - 1 : start, length);
+                search.command_end(input, letter_first ? start + count - 1 : start, length);
             if (command_end == 0) break;
             end = command_end;
             last_keyword = key;
@@ -826,9 +920,9 @@ uint32_t passed_text_end(const uint8_t* input, uint32_t from, uint32_t length) {
         if (action == act_watched ||
             (action == act_placement && (cl.macro_definition || !symbol_pending())) ||
             (action == act_text && cl.macro_definition)) {
-            command_end = passed_command_end(input, last_letter, length);
+            command_end = search.command_end(input, last_letter, length);
         } else if (action == act_text && !gathering_streamed_text()) {
-            command_end = passed_text_end(input, last_letter + 1, length);
+            command_end = search.text_end(input, last_letter + 1, length);
         }
         if (command_end == 0) break;
         end = command_end;
