@@ -25,9 +25,8 @@ uint32_t text_advance(std::span<const uint8_t> text) {
     const uint32_t font = resolved.text_font;
     if (resolved.fixed_pitch) return (font == 1 ? 1024u : 1229u) * static_cast<uint32_t>(text.size());
     const bool italic = resolved.text_style == 1 || resolved.text_style == 2;
-    const auto& classes = text_width_classes[(font - 2) * 2 + (italic ? 1 : 0)];
     uint32_t advance = 0;
-    for (const uint8_t c : text) advance += width_class_table[classes[c]];
+    for (const uint8_t c : text) advance += width_class_table[text_width_class(font, italic, c)];
     return advance;
 }
 

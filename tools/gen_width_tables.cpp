@@ -31,7 +31,7 @@ struct face_source {
     const char* label;
 };
 
-// Table (font - 2) * 2 + italic.
+// Upright and italic face of fonts 2, 3 and 4.
 constexpr std::array<face_source, 6> face_sources = {{
     {"DejaVuSans.ttf", "font 2 (typeface 4148) upright: DejaVu Sans"},
     {"DejaVuSans-Oblique.ttf", "font 2 (typeface 4148) italic: DejaVu Sans Oblique"},
@@ -82,10 +82,11 @@ std::string generate(const std::filesystem::path& font_directory) {
            "// fonts; do not edit. Regenerate: gen_width_tables linear/text_widths.inc\n"
            "//\n"
            "// Advance-width classes of the proportional fonts for human-readable text.\n"
-           "// text_width_classes[(font - 2) * 2 + italic][byte] is the index into\n"
-           "// width_class_table of the width nearest to the byte's advance (Latin-1;\n"
-           "// control bytes and 0x7F..0x9F: the space). Italic is used for text styles\n"
-           "// 1 and 2, upright for 0, 3 and 4.\n"
+           "// text_width_classes[font - 2][byte] is the index into width_class_table\n"
+           "// of the width nearest to the byte's upright advance (Latin-1; control\n"
+           "// bytes and 0x7F..0x9F: the space). The italic faces have the same\n"
+           "// classes but for the few in italic_width_differences. Italic is used for\n"
+           "// text styles 1 and 2, upright for 0, 3 and 4.\n"
            "#pragma once\n\n"
            "#include <array>\n"
            "#include <cstdint>\n\n"
@@ -98,17 +99,45 @@ std::string generate(const std::filesystem::path& font_directory) {
             << (i + 1 < width_class_table.size() ? "," : "")
             << (i % 14 == 13 || i + 1 == width_class_table.size() ? "\n" : "");
     out << "};\n\n"
-           "inline constexpr std::array<std::array<uint8_t, 256>, 6> text_width_classes = {{\n";
-    for (const face_source& source : face_sources) {
-        const std::array<uint8_t, 256> classes = measure(library, font_directory / source.file);
-        out << "    // " << source.label << "\n    {\n";
-        for (size_t byte = 0; byte < classes.size(); ++byte)
-            out << (byte % 16 == 0 ? "        " : " ") << static_cast<int>(classes[byte]) << ","
+           "inline constexpr std::array<std::array<uint8_t, 256>, 3> text_width_classes = {{\n";
+    std::ostringstream differences;
+    size_t difference_count = 0;
+    for (size_t face = 0; face < face_sources.size(); face += 2) {
+        const std::array<uint8_t, 256> upright =
+            measure(library, font_directory / face_sources[face].file);
+        const std::array<uint8_t, 256> italic =
+            measure(library, font_directory / face_sources[face + 1].file);
+        out << "    // " << face_sources[face].label << "\n    {\n";
+        for (size_t byte = 0; byte < upright.size(); ++byte) {
+            out << (byte % 16 == 0 ? "        " : " ") << static_cast<int>(upright[byte]) << ","
                 << (byte % 16 == 15 ? "\n" : "");
+            if (italic[byte] != upright[byte]) {
+                differences << "    {" << face / 2 << ", " << byte << ", "
+                            << static_cast<int>(italic[byte]) << "}, // "
+                            << face_sources[face + 1].label << "\n";
+                ++difference_count;
+            }
+        }
         out << "    },\n";
     }
-    out << "}};\n"
+    out << "}};\n\n"
+           "struct italic_width_difference {\n"
+           "    uint8_t font; // font - 2\n"
+           "    uint8_t byte;\n"
+           "    uint8_t width_class;\n"
+           "};\n"
+           "inline constexpr std::array<italic_width_difference, "
+        << difference_count << "> italic_width_differences = {{\n"
+        << differences.str()
+        << "}};\n"
            "// clang-format on\n\n"
+           "// The class of `byte` in font `font` (2 to 4), upright or italic.\n"
+           "constexpr uint8_t text_width_class(uint32_t font, bool italic, uint8_t byte) {\n"
+           "    if (italic)\n"
+           "        for (const italic_width_difference& d : italic_width_differences)\n"
+           "            if (d.font == font - 2 && d.byte == byte) return d.width_class;\n"
+           "    return text_width_classes[font - 2][byte];\n"
+           "}\n\n"
            "} // namespace bcfilt\n";
     FT_Done_FreeType(library);
     return out.str();

@@ -58,8 +58,8 @@ TEST_P(text_width_test, advance_matches_the_width_classes) {
 
     double em_units = 0;
     for (const char c : text)
-        em_units += bcfilt::width_class_table[bcfilt::text_width_classes[GetParam().table]
-                                                                        [static_cast<uint8_t>(c)]];
+        em_units += bcfilt::width_class_table[bcfilt::text_width_class(
+            2 + GetParam().table / 2, GetParam().table % 2 == 1, static_cast<uint8_t>(c))];
     const double expected = em_units / 2048 * points / 72 * dpi;
     EXPECT_NEAR(marker.left - dpi, expected, 2.0);
 }
