@@ -506,15 +506,10 @@ constexpr keyword_hash_table keyword_hash = [] {
 static_assert(keyword_hash.shortest >= 1 && keyword_hash.longest <= 4);
 static_assert(keyword_count < no_keyword);
 
-// The keyword the letters (upper-cased, up to four) begin, as the reading
-// letter by letter finds it (no keyword is a prefix of another, so a keyword
-// acts as soon as its last letter arrives): its entry and `length` its
-// letter count; or no entry and `length` the letters after which none can
-// follow any more (0: the letters end before that is known, or the first
-// begins none).
-// `key`: the letters packed as the names are, `available` of them.
-const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& length) {
-    // Whole keywords first: one look-up for each length.
+// The whole keyword the letters (upper-cased, up to four, packed as the
+// names are; `available` of them) begin, and `length` its letter count; no
+// entry when they begin none.
+inline const keyword_entry* whole_keyword(uint32_t key, uint32_t available, uint32_t& length) {
     for (uint32_t size = keyword_hash.longest; size >= keyword_hash.shortest; --size) {
         if (size > available) continue;
         const uint32_t letters = key & (~uint32_t{0} << (32 - 8 * size));
@@ -524,25 +519,32 @@ const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& le
             return &keywords[k];
         }
     }
-    length = 0;
+    return nullptr;
+}
+
+// For letters that begin no whole keyword: the letters after which none can
+// follow any more (0: the letters end before that is known, or the first
+// begins none). No keyword is a prefix of another, so a keyword acts as soon
+// as its last letter arrives.
+uint32_t keyword_miss_length(uint32_t key, uint32_t available) {
     const auto first = static_cast<uint8_t>(key >> 24);
-    if (first < 'A' || first > 'Z') return nullptr;
+    if (first < 'A' || first > 'Z') return 0;
     const letter_range range = keyword_ranges[first - 'A'];
     uint32_t longest_shared = 0;
     for (size_t k = range.first; k < range.end; ++k) {
-        const uint32_t size = packed_length(keywords[k].name);
         const uint32_t differing = key ^ keywords[k].name;
-        uint32_t shared =
-            differing == 0 ? 4 : static_cast<uint32_t>(std::countl_zero(differing)) / 8;
-        shared = std::min(std::min(shared, size), available);
-        if (shared == size) {
-            length = size;
-            return &keywords[k];
-        }
-        longest_shared = std::max(longest_shared, shared);
+        const uint32_t shared = static_cast<uint32_t>(std::countl_zero(differing)) / 8;
+        longest_shared = std::max(longest_shared, std::min(shared, available));
     }
     // The letter after the longest shared prefix ends the match, if it came.
-    if (longest_shared < available) length = longest_shared + 1;
+    return longest_shared < available ? longest_shared + 1 : 0;
+}
+
+// The keyword the letters begin (see whole_keyword), or no entry and
+// `length` as keyword_miss_length gives it.
+const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& length) {
+    if (const keyword_entry* entry = whole_keyword(key, available, length)) return entry;
+    length = keyword_miss_length(key, available);
     return nullptr;
 }
 
@@ -889,18 +891,24 @@ class command_end_search {
     uint32_t last_keyword = 0; // packed
     uint32_t last_keyword_length = 0;
     const command_end_search search;
+    // Passing commands changes neither of these.
+    const bool pass_placements = cl.macro_definition || !symbol_pending();
+    const bool pass_texts = !cl.macro_definition && !gathering_streamed_text();
     for (;;) {
         uint32_t start = end;
+        // Most commands end a line.
+        if (length - start >= 2 && input[start] == '\r' && input[start + 1] == '\n') start += 2;
         while (start < length && is_white(input[start]))
             ++start;
         if (start == length) break;
         const uint32_t available = std::min<uint32_t>(4, length - start);
         const uint32_t key = packed_upper({input + start, available});
         uint32_t count = 0;
-        const keyword_entry* entry = find_keyword(key, available, count);
+        const keyword_entry* entry = whole_keyword(key, available, count);
         const auto first = static_cast<uint8_t>(key >> 24);
         const bool letter_first = first >= 'A' && first <= 'Z';
         if (entry == nullptr) {
+            count = keyword_miss_length(key, available);
             // No keyword: the command is passed from the byte that showed it
             // (a first byte that begins none, or the letter that ends the
             // match); the introducer and letters that end too soon are left
@@ -917,11 +925,10 @@ class command_end_search {
         const uint32_t last_letter = start + count - 1;
         uint32_t command_end = 0;
         const state_fn action = entry->action;
-        if (action == act_watched ||
-            (action == act_placement && (cl.macro_definition || !symbol_pending())) ||
+        if (action == act_watched || (action == act_placement && pass_placements) ||
             (action == act_text && cl.macro_definition)) {
             command_end = search.command_end(input, last_letter, length);
-        } else if (action == act_text && !gathering_streamed_text()) {
+        } else if (action == act_text && pass_texts) {
             command_end = search.text_end(input, last_letter + 1, length);
         }
         if (command_end == 0) break;
