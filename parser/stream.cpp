@@ -822,9 +822,14 @@ bool copy_raster_rows() {
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
     constexpr uint32_t longest_header = 32;
+    if (stream.stream_state != pass_through_bytes) return false;
     uint32_t i = pump.input_index;
-    while (stream.stream_state == pass_through_bytes && length - i > 3 && input[i] == esc &&
-           input[i + 1] == '*' && input[i + 2] == 'b') {
+    // The last row taken: the state is left as its bytes leave it.
+    uint32_t last_row = 0;
+    uint32_t last_header = 0;
+    uint32_t last_count = 0;
+    uint32_t last_data = 0;
+    while (length - i > 3 && input[i] == esc && input[i + 1] == '*' && input[i + 2] == 'b') {
         // Parameters of at most nine digits (they cannot overflow), each
         // group ended by a lower-case letter; then the final.
         uint32_t j = i + 3;
@@ -845,20 +850,27 @@ bool copy_raster_rows() {
         if (j == length || count == 0 || (input[j] != 'W' && input[j] != 'V')) break;
         const uint32_t header = j + 1 - i;
         const uint32_t data = std::min(count, length - (j + 1));
-        std::memcpy(collection(), input + i, header);
         write_bytes(input + i, header + data);
-        stream.escape_length = 0;
-        stream.generic_count = 0;
-        stream.raster_flag = false;
-        stream.transparent_flag = false;
-        stream.number = {.value = count, .digits = true, .negative = false};
-        stream.escape_state = count_down;
-        stream.transfer_remaining = count - data;
-        stream.in_binary_transfer = stream.transfer_remaining != 0;
-        stream.stream_state = stream.in_binary_transfer ? raw_copy : stream.resume_state;
+        last_row = i;
+        last_header = header;
+        last_count = count;
+        last_data = data;
         i = j + 1 + data;
+        // A row cut short by the buffer's end leaves its data to the copy;
+        // after a whole one the stream resumes in the state it came from.
+        if (data < count || stream.resume_state != pass_through_bytes) break;
     }
     if (i == pump.input_index) return false;
+    std::memcpy(collection(), input + last_row, last_header);
+    stream.escape_length = 0;
+    stream.generic_count = 0;
+    stream.raster_flag = false;
+    stream.transparent_flag = false;
+    stream.number = {.value = last_count, .digits = true, .negative = false};
+    stream.escape_state = count_down;
+    stream.transfer_remaining = last_count - last_data;
+    stream.in_binary_transfer = stream.transfer_remaining != 0;
+    stream.stream_state = stream.in_binary_transfer ? raw_copy : stream.resume_state;
     pump.input_index = i - 1;
     return true;
 }

@@ -47,6 +47,10 @@ const std::vector<bulk_case>& cases() {
         {"a sequence at the end of the job", text + esc + "*p30", false},
         {"raster rows between text",
          text + esc + "*r1A" + esc + "*b3W\x1b\x25\x5e" + esc + "*rB" + text, true},
+        {"raster rows one after another, the last one empty",
+         text + esc + "*r1A" + esc + "*b2m3W\x1b*b" + esc + "*b4V" + esc + "*b" + esc +
+             "*b5W\x01\x02\x1b\x03\x04" + esc + "*b0W" + esc + "*rB" + text,
+         true},
         {"ordinary font selections, simple and not",
          text + esc + "(s0p12.50h10v0s3b4148T" + text + esc + "(s 1p 12 v4148T" + text + esc +
              "(s-1p+12v4148T" + text + esc + "(s1,2p4148T" + text + esc + "(s123456789v4148T" +
