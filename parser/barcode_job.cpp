@@ -406,34 +406,41 @@ constexpr auto simple_selection_byte = [] {
 
 } // namespace
 
-uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
-    // Short selections of plain numbers (at most eight digits each, so that
-    // none can overflow or run out of decimal places) and letters, whole in
-    // the buffer; anything else is read byte by byte. The values are read
-    // first and given to the job only when the whole selection qualifies.
-    constexpr size_t longest_simple = 64;
-    constexpr uint32_t most_digits = 8;
-    constexpr uint32_t most_lists = 12;
+namespace {
+
+// Short selections of plain numbers (at most eight digits each, so that none
+// can overflow or run out of decimal places) and letters.
+constexpr size_t longest_simple = 64;
+constexpr uint32_t most_digits = 8;
+constexpr uint32_t most_lists = 12;
+
+struct simple_selection {
     struct list {
         uint8_t letter;
         uint8_t position;
         uint8_t places;
         uint32_t value;
     };
+    uint32_t length = 0; // bytes, up to the upper-case letter; 0: not simple
+    uint32_t count = 0;  // lists
     std::array<list, most_lists> lists;
+};
+
+// The selection at the start of `input`, when it is simple and whole there.
+void read_simple_selection(std::span<const uint8_t> input, simple_selection& selection) {
+    selection.length = 0;
+    if (input.size() < 4 || (input[1] != '(' && input[1] != ')') || input[2] != 's') return;
     uint32_t count = 0;
-    if (input.size() < 4 || (input[1] != '(' && input[1] != ')') || input[2] != 's') return 0;
-    size_t end = 0;
     uint32_t value = 0;
     uint32_t digits = 0;
     uint32_t places = 0;
     uint32_t pending_zeros = 0; // after the point: they count once a digit follows
     bool point = false;
-    for (size_t i = 3; i < std::min(input.size(), longest_simple) && end == 0; ++i) {
+    for (size_t i = 3; i < std::min(input.size(), longest_simple); ++i) {
         const uint8_t b = input[i];
         switch (simple_selection_byte[b]) {
         case selection_byte::digit:
-            if (++digits > most_digits) return 0;
+            if (++digits > most_digits) return;
             if (!point) {
                 value = value * 10 + static_cast<uint32_t>(b - '0');
             } else if (b == '0') {
@@ -446,31 +453,76 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
             }
             continue;
         case selection_byte::point:
-            if (point) return 0;
+            if (point) return;
             point = true;
             continue;
-        case selection_byte::end: end = i + 1; [[fallthrough]];
+        case selection_byte::end:
         case selection_byte::letter:
-            if (count == most_lists) return 0;
-            lists[count++] = {b, static_cast<uint8_t>(i), static_cast<uint8_t>(places), value};
+            if (count == most_lists) return;
+            selection.lists[count++] = {b, static_cast<uint8_t>(i), static_cast<uint8_t>(places),
+                                        value};
             value = digits = places = pending_zeros = 0;
             point = false;
-            continue;
-        case selection_byte::other: return 0;
+            if (simple_selection_byte[b] == selection_byte::letter) continue;
+            selection.count = count;
+            selection.length = static_cast<uint32_t>(i + 1);
+            return;
+        case selection_byte::other: return;
         }
     }
-    if (end == 0) return 0;
+}
+
+// The last simple selections read, by their bytes: a document changes
+// between a few fonts, and comparing a selection's bytes costs much less
+// than reading its numbers. (What a selection's bytes give never changes.)
+constexpr uint32_t remembered_size = 32;
+struct remembered_selection {
+    std::array<uint8_t, remembered_size> bytes{};
+    simple_selection selection;
+};
+std::array<remembered_selection, 2> remembered;
+uint32_t next_remembered = 0;
+
+const simple_selection* known_selection(std::span<const uint8_t> input) {
+    for (const remembered_selection& r : remembered) {
+        // (A longer selection is read into a slot but not kept.)
+        const uint32_t length = r.selection.length;
+        if (length != 0 && length <= remembered_size && length <= input.size() &&
+            std::memcmp(r.bytes.data(), input.data(), length) == 0)
+            return &r.selection;
+    }
+    remembered_selection& r = remembered[next_remembered];
+    read_simple_selection(input, r.selection);
+    if (r.selection.length == 0) return nullptr;
+    if (r.selection.length <= remembered_size) {
+        std::memcpy(r.bytes.data(), input.data(), r.selection.length);
+        next_remembered = (next_remembered + 1) % remembered.size();
+    }
+    return &r.selection;
+}
+
+} // namespace
+
+uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
+    // A simple selection whole in the buffer; anything else is read byte by
+    // byte. The values are read first and given to the job only when the
+    // whole selection qualifies.
+    const simple_selection* selection = known_selection(input);
+    if (selection == nullptr) return 0;
+    const uint32_t end = selection->length;
 
     // The same steps as the byte-by-byte reading, without its per-byte
     // collection and dispatch.
     begin_escape();
     std::memcpy(work_arena->job_data, input.data(), end);
-    stream.escape_length = static_cast<uint32_t>(end);
+    stream.escape_length = end;
     begin_font_selection(input[1] == ')' ? 1 : 0);
-    for (uint32_t k = 0; k < count; ++k)
-        assign_single(lists[k].letter, lists[k].value, lists[k].places, lists[k].position);
+    for (uint32_t k = 0; k < selection->count; ++k) {
+        const simple_selection::list& list = selection->lists[k];
+        assign_single(list.letter, list.value, list.places, list.position);
+    }
     end_of_selection();
-    return static_cast<uint32_t>(end);
+    return end;
 }
 
 namespace {

@@ -56,6 +56,19 @@ const std::vector<bulk_case>& cases() {
              "(s-1p+12v4148T" + text + esc + "(s1,2p4148T" + text + esc + "(s123456789v4148T" +
              text + esc + "(s1@2p4148T" + text + esc + ")s1p12.050v0.0s3b4148T" + text,
          true},
+        // Selections read whole are kept by their bytes: the same again,
+        // one that differs late, one too long to keep, one that begins as a
+        // kept one does.
+        {"font selections repeated and nearly repeated",
+         text + esc + "(s0p12h10v0s0b4099T" + text + esc + "(s1p12v0s3b4148T" + text + esc +
+             "(s0p12h10v0s0b4099T" + text + esc + "(s0p12h10v0s0b4098T" + text + esc +
+             "(s0p12.125h10.5v0s0b4099T" + text + esc + "(s0p12.125h10.5v0s0b4099T" + text + esc +
+             "(s1p12v0s3b4148t12v3T" + text + esc + "(s1p12v0s3b4148T" + text,
+         true},
+        {"a barcode font selected as a kept ordinary one begins",
+         text + esc + "(s0p12h10v0s0b4099T" + text + esc + "(s0p12h10v0s0b24672THELLO\r\n" + text +
+             esc + "(s0p12h10v0s0b4099T" + text,
+         false, "SYM 24672;", true},
         {"a font download",
          text + esc + "(s5W" +
              "ab\x1b"
