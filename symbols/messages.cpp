@@ -7,7 +7,9 @@
 #include "symbols/symbols_texts.h"
 #include "symbols/type_table.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace bcfilt {
 namespace {
@@ -17,7 +19,8 @@ struct message_entry {
     std::string_view text;
 };
 
-constexpr std::array<message_entry, 42> messages = {{
+// Read only while compiling: the library keeps the texts in one pool.
+constexpr message_entry message_list[] = {
     {-5, "Module too big"},  {-4, "Target too long"},  {-3, "Wrong data size"},
     {3, "Invalid par. P"},   {4, "Invalid par. H"},    {5, "Invalid par. V"},
     {6, "Invalid par. B"},   {7, "Invalid par. S"},    {10, "Unknown mask"},
@@ -31,8 +34,40 @@ constexpr std::array<message_entry, 42> messages = {{
     {33, "Long Prim. Msg."}, {34, "Long Sec. Msg."},   {35, "Postal Code"},
     {36, "Unknown mode"},    {37, "Struct. App. No."}, {38, "Struct. App. Err."},
     {39, "Wrong file ID"},   {40, "Not supported"},    {41, "Num. not existent"},
-    {42, "Too many char."},  {43, "Wrong size"},        {44, "Wrong check dig."},
-}};
+    {42, "Too many char."},  {43, "Wrong size"},       {44, "Wrong check dig."},
+};
+constexpr size_t message_count = std::size(message_list);
+
+// The texts one after another, and where each begins: no pointer per text
+// (each would cost the loader a relocation).
+constexpr size_t message_pool_size = [] {
+    size_t size = 0;
+    for (const message_entry& entry : message_list)
+        size += entry.text.size();
+    return size;
+}();
+struct message_index {
+    std::array<int8_t, message_count> codes{};
+    std::array<uint16_t, message_count + 1> starts{};
+    std::array<char, message_pool_size> pool{};
+};
+constexpr message_index messages = [] {
+    message_index index;
+    size_t at = 0;
+    for (size_t k = 0; k < message_count; ++k) {
+        index.codes[k] = static_cast<int8_t>(message_list[k].code);
+        index.starts[k] = static_cast<uint16_t>(at);
+        for (const char c : message_list[k].text)
+            index.pool[at++] = c;
+    }
+    index.starts[message_count] = static_cast<uint16_t>(at);
+    return index;
+}();
+static_assert(message_pool_size <= UINT16_MAX);
+static_assert(std::all_of(std::begin(message_list), std::end(message_list),
+                          [](const message_entry& e) {
+                              return e.code >= INT8_MIN && e.code <= INT8_MAX;
+                          }));
 
 // "Wrong char: " and the byte's value right-aligned in three places.
 char wrong_char_message[16] = "Wrong char:    ";
@@ -49,8 +84,10 @@ std::string_view error_message(int32_t code) {
         }
         return {wrong_char_message, 15};
     }
-    for (const message_entry& entry : messages)
-        if (entry.code == code) return entry.text;
+    for (size_t k = 0; k < message_count; ++k)
+        if (messages.codes[k] == code)
+            return {messages.pool.data() + messages.starts[k],
+                    static_cast<size_t>(messages.starts[k + 1] - messages.starts[k])};
     return "Internal error";
 }
 
