@@ -36,13 +36,15 @@ bool has_descender(std::span<const uint8_t> text) {
     });
 }
 
-// Writes the font template with the size value in place of '#'.
+// Writes the font's template with the size value in place of '#' and the
+// style's part in place of '@'.
 void write_font_template(int32_t size_value) {
-    const std::string_view text_template =
-        text_font_templates[std::min<uint32_t>(resolved.text_font, 5)][std::min<uint32_t>(resolved.text_style, 4)];
+    const std::string_view text_template = text_font_templates[std::min<uint32_t>(resolved.text_font, 5)];
     for (const char c : text_template) {
         if (c == '#')
             write_unsigned(static_cast<uint32_t>(std::max(size_value, 0)), 2);
+        else if (c == '@')
+            write_text(text_style_parts[std::min<uint32_t>(resolved.text_style, 4)]);
         else
             write_byte(c == '~' ? 27 : static_cast<uint8_t>(c));
         if (c == 'T') break;

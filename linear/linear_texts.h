@@ -15,20 +15,18 @@ inline constexpr std::string_view leave = "EXIT;";
 inline constexpr std::string_view before_rppl = "SYN;";
 } // namespace symbol_frame
 
-// The human-readable text fonts: index font * 8 + style, fonts 0..5 and
-// styles 0..4. '~' stands for ESC and '#' for the size value (pitch for the
-// fixed-pitch fonts 0 and 1, points otherwise); a template ends at its 'T'.
+// The human-readable text fonts 0..5, in styles 0..4. '~' stands for ESC,
+// '#' for the size value (pitch for the fixed-pitch fonts 0 and 1, points
+// otherwise) and '@' for the style's part; a template ends at its 'T'.
 // Fonts: 0 mono 0.6 em by pitch, 1 mono 0.5 em by pitch, 2 sans, 3 sans
 // condensed, 4 serif, 5 mono by height. Styles: 0 upright, 1 italic,
 // 2 bold italic, 3 light, 4 bold; 0, 3 and 4 share the upright widths.
-inline constexpr std::string_view text_font_templates[6][5] = {
-    {"~(s0p#h0s0b4099T", "~(s0p#h1s0b4099T", "~(s0p#h1s3b4099T", "~(s0p#h0s-3b4099T", "~(s0p#h0s3b4099T"},
-    {"~(s0p#h0s0b4102T", "~(s0p#h1s0b4102T", "~(s0p#h1s3b4102T", "~(s0p#h0s-3b4102T", "~(s0p#h0s3b4102T"},
-    {"~(s1p#v0s0b4148T", "~(s1p#v1s0b4148T", "~(s1p#v1s3b4148T", "~(s1p#v0s-3b4148T", "~(s1p#v0s3b4148T"},
-    {"~(s1p#v0s0b4140T", "~(s1p#v1s0b4140T", "~(s1p#v1s3b4140T", "~(s1p#v0s-3b4140T", "~(s1p#v0s3b4140T"},
-    {"~(s1p#v0s0b4101T", "~(s1p#v1s0b4101T", "~(s1p#v1s3b4101T", "~(s1p#v0s-3b4101T", "~(s1p#v0s3b4101T"},
-    {"~(s0p#v0s0b23590T", "~(s0p#v1s0b23590T", "~(s0p#v1s3b23590T", "~(s0p#v0s-3b23590T", "~(s0p#v0s3b23590T"},
+// (Arrays of characters, not of pointers: the loader relocates none.)
+inline constexpr char text_font_templates[6][16] = {
+    "~(s0p#h@4099T", "~(s0p#h@4102T", "~(s1p#v@4148T",
+    "~(s1p#v@4140T", "~(s1p#v@4101T", "~(s0p#v@23590T",
 };
+inline constexpr char text_style_parts[5][6] = {"0s0b", "1s0b", "1s3b", "0s-3b", "0s3b"};
 // The text line of an escape request: 12 point sans.
 inline constexpr std::string_view escape_text_font = "\x1b(s1p12v0s0b4148T";
 

@@ -58,4 +58,35 @@ INSTANTIATE_TEST_SUITE_P(
         font_case{"escape_request_with_text", sans_18, esc + "iT0R1BABC\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The font of the human-readable text, by H (style * 100 + font): each font
+// in each style a job can ask for, as the host must receive it.
+TEST(text_font_selection, every_font_in_every_style) {
+    struct selection_case {
+        int h;
+        const char* selection; // after the size value
+    };
+    const selection_case cases[] = {
+        {0, "h0s0b4099T"},   {100, "h1s0b4099T"},  {200, "h1s3b4099T"},  {400, "h0s3b4099T"},
+        {1, "h0s0b4102T"},   {101, "h1s0b4102T"},  {201, "h1s3b4102T"},  {401, "h0s3b4102T"},
+        {2, "v0s0b4148T"},   {102, "v1s0b4148T"},  {202, "v1s3b4148T"},  {402, "v0s3b4148T"},
+        {3, "v0s0b4140T"},   {103, "v1s0b4140T"},  {203, "v1s3b4140T"},  {403, "v0s3b4140T"},
+        {4, "v0s0b4101T"},   {104, "v1s0b4101T"},  {204, "v1s3b4101T"},  {404, "v0s3b4101T"},
+        {5, "v0s0b23590T"},  {105, "v1s0b23590T"}, {205, "v1s3b23590T"}, {405, "v0s3b23590T"},
+        {300, "h0s0b4099T"}, // style 3 is printed upright
+    };
+    for (const selection_case& c : cases) {
+        const std::vector<uint8_t> out =
+            filter(esc + "(s4p" + std::to_string(c.h) + "h24672TABC\r");
+        const std::string text(out.begin(), out.end());
+        const std::string spacing = c.h % 100 >= 2 && c.h % 100 <= 4 ? "1" : "0";
+        const size_t at = text.find(esc + "(s" + spacing + "p");
+        ASSERT_NE(at, std::string::npos) << "H " << c.h;
+        const size_t end = text.find('T', at);
+        ASSERT_NE(end, std::string::npos) << "H " << c.h;
+        const std::string found = text.substr(at, end + 1 - at);
+        EXPECT_TRUE(found.ends_with(c.selection)) << "H " << c.h << ": " << found.substr(1);
+        EXPECT_NE(found.find_first_of("0123456789", 5), std::string::npos) << "H " << c.h;
+    }
+}
+
 } // namespace
