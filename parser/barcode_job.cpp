@@ -472,33 +472,47 @@ void read_simple_selection(std::span<const uint8_t> input, simple_selection& sel
     }
 }
 
-// The last simple selections read, by their bytes: a document changes
-// between a few fonts, and comparing a selection's bytes costs much less
-// than reading its numbers. (What a selection's bytes give never changes.)
+// The last simple selections read, by their bytes, with what reading them
+// gave the job: a document changes between a few fonts, and comparing a
+// selection's bytes costs much less than reading it. (What a selection's
+// bytes give never changes.)
 constexpr uint32_t remembered_size = 32;
 struct remembered_selection {
     std::array<uint8_t, remembered_size> bytes{};
-    simple_selection selection;
+    uint32_t length = 0; // 0: none
+    std::array<job_parameter, parameter_count> params{};
+    selection_texts texts{};
+    uint32_t next_order = 0;
 };
 std::array<remembered_selection, 2> remembered;
 uint32_t next_remembered = 0;
 
-const simple_selection* known_selection(std::span<const uint8_t> input) {
-    for (const remembered_selection& r : remembered) {
-        // (A longer selection is read into a slot but not kept.)
-        const uint32_t length = r.selection.length;
-        if (length != 0 && length <= remembered_size && length <= input.size() &&
-            std::memcmp(r.bytes.data(), input.data(), length) == 0)
-            return &r.selection;
-    }
+const remembered_selection* find_remembered(std::span<const uint8_t> input) {
+    for (const remembered_selection& r : remembered)
+        if (r.length != 0 && r.length <= input.size() &&
+            std::memcmp(r.bytes.data(), input.data(), r.length) == 0)
+            return &r;
+    return nullptr;
+}
+
+void remember_selection(std::span<const uint8_t> input, uint32_t length) {
+    if (length > remembered_size) return;
     remembered_selection& r = remembered[next_remembered];
-    read_simple_selection(input, r.selection);
-    if (r.selection.length == 0) return nullptr;
-    if (r.selection.length <= remembered_size) {
-        std::memcpy(r.bytes.data(), input.data(), r.selection.length);
-        next_remembered = (next_remembered + 1) % remembered.size();
-    }
-    return &r.selection;
+    std::memcpy(r.bytes.data(), input.data(), length);
+    r.length = length;
+    r.params = job.params;
+    r.texts = texts;
+    r.next_order = collection.next_order;
+    next_remembered = (next_remembered + 1) % remembered.size();
+}
+
+// The same first steps as the byte-by-byte reading, without its per-byte
+// collection and dispatch.
+void begin_whole_selection(std::span<const uint8_t> input, uint32_t length) {
+    begin_escape();
+    std::memcpy(work_arena->job_data, input.data(), length);
+    stream.escape_length = length;
+    begin_font_selection(input[1] == ')' ? 1 : 0);
 }
 
 } // namespace
@@ -507,22 +521,27 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
     // A simple selection whole in the buffer; anything else is read byte by
     // byte. The values are read first and given to the job only when the
     // whole selection qualifies.
-    const simple_selection* selection = known_selection(input);
-    if (selection == nullptr) return 0;
-    const uint32_t end = selection->length;
-
-    // The same steps as the byte-by-byte reading, without its per-byte
-    // collection and dispatch.
-    begin_escape();
-    std::memcpy(work_arena->job_data, input.data(), end);
-    stream.escape_length = end;
-    begin_font_selection(input[1] == ')' ? 1 : 0);
-    for (uint32_t k = 0; k < selection->count; ++k) {
-        const simple_selection::list& list = selection->lists[k];
-        assign_single(list.letter, list.value, list.places, list.position);
+    uint32_t length = 0;
+    if (const remembered_selection* known = find_remembered(input)) {
+        length = known->length;
+        begin_whole_selection(input, length);
+        job.params = known->params;
+        texts = known->texts;
+        collection.next_order = known->next_order;
+    } else {
+        simple_selection selection;
+        read_simple_selection(input, selection);
+        length = selection.length;
+        if (length == 0) return 0;
+        begin_whole_selection(input, length);
+        for (uint32_t k = 0; k < selection.count; ++k) {
+            const simple_selection::list& list = selection.lists[k];
+            assign_single(list.letter, list.value, list.places, list.position);
+        }
+        remember_selection(input, length);
     }
     end_of_selection();
-    return end;
+    return length;
 }
 
 namespace {
