@@ -509,7 +509,7 @@ static_assert(keyword_count < no_keyword);
 // The whole keyword the letters (upper-cased, up to four, packed as the
 // names are; `available` of them) begin, and `length` its letter count; no
 // entry when they begin none.
-inline const keyword_entry* whole_keyword(uint32_t key, uint32_t available, uint32_t& length) {
+constexpr const keyword_entry* whole_keyword(uint32_t key, uint32_t available, uint32_t& length) {
     for (uint32_t size = keyword_hash.longest; size >= keyword_hash.shortest; --size) {
         if (size > available) continue;
         const uint32_t letters = key & (~uint32_t{0} << (32 - 8 * size));
@@ -521,6 +521,23 @@ inline const keyword_entry* whole_keyword(uint32_t key, uint32_t available, uint
     }
     return nullptr;
 }
+
+// Every keyword is found whole, followed by a space or by more letters, and
+// none is found from all but its last letter.
+static_assert([] {
+    for (const keyword_entry& entry : keywords) {
+        const uint32_t size = packed_length(entry.name);
+        for (const uint32_t next : {uint32_t{' '}, uint32_t{'S'}}) {
+            const uint32_t key = size == 4 ? entry.name : entry.name | next;
+            uint32_t length = 0;
+            if (whole_keyword(key, 4, length) != &entry || length != size) return false;
+            const uint32_t shorter = entry.name & ~(uint32_t{0xFF} << (32 - 8 * size));
+            if (whole_keyword(shorter | uint32_t{' '} << (32 - 8 * size), 4, length) != nullptr)
+                return false;
+        }
+    }
+    return true;
+}());
 
 // For letters that begin no whole keyword: the letters after which none can
 // follow any more (0: the letters end before that is known, or the first
