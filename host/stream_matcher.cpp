@@ -63,11 +63,15 @@ uint32_t skip_plain(const uint8_t* bytes, uint32_t at, uint32_t length) {
     const uint32_t span = candidates.sample_span;
     if (span != 0) {
         const uint32_t step = span - (sample_width - 1);
-        for (; length - at >= span; at += step) {
-            if (!block_sampled(bytes + at + step - 1)) continue;
-            for (uint32_t p = at; p < at + step; ++p)
+        // The block that ends the window at `at` stands for the positions
+        // from `at` to itself.
+        uint32_t block = at + step - 1;
+        for (; length >= sample_width && block <= length - sample_width; block += step) {
+            if (!block_sampled(bytes + block)) continue;
+            for (uint32_t p = block + 1 - step; p <= block; ++p)
                 if (may_start_at(bytes + p)) return p;
         }
+        at = block + 1 - step;
     }
     for (; length - at >= sample_width; ++at)
         if (may_start_at(bytes + at)) return at;
