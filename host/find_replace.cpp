@@ -153,9 +153,7 @@ int read_quoted_form(const pair_target& target, int quote) {
 
 } // namespace
 
-std::span<const active_pair> active_pairs() {
-    return {active_list.data(), active_pair_count};
-}
+std::span<const active_pair> active_pairs() { return {active_list.data(), active_pair_count}; }
 
 std::span<const uint8_t> find_string(uint32_t pair) {
     return {work_arena->find_strings[pair], work_arena->find_lengths[pair]};
@@ -190,8 +188,7 @@ int define_pair_text(command_source source, int letter) {
         digits = true;
         byte = read_command_byte(source);
     }
-    while (byte == ' ')
-        byte = read_command_byte(source);
+    while (byte == ' ') byte = read_command_byte(source);
     if (byte != ',' || !digits || pair >= pair_count) return byte;
 
     byte = next_nonblank(source);

@@ -83,17 +83,18 @@ inline bool block_marked(const uint32_t* bits, uint32_t index) {
 }
 
 // Whether some active find string may begin at `bytes` (four of them
-// present): one bit per hashed lead of lead_width bytes, so a few unrelated
-// leads share each bit.
+// present): one bit per hashed lead of as many bytes as the shortest find
+// string has (at most four), so a few unrelated leads share each bit.
 inline bool may_start_at(const uint8_t* bytes) {
     return block_marked(work_arena->lead_starts, block_index(bytes, candidates.lead_width_mask));
 }
 
-// The sampled blocks: with `span` the sample span and step = span - 3, every
-// window of `span` bytes holds one whole block of four at a multiple of step
-// from any point. A bit of `sampled_blocks` is set for every block in the
-// first `span` bytes of a find string; where a sampled block's bit is clear,
-// no find string begins in the step positions up to that block.
+// Sampling: with `span` the sample span and step = span - 3, the block of
+// four bytes at q lies whole within the first `span` bytes of a find string
+// that begins at any of the step positions up to q. A bit of
+// `sampled_blocks` is set for every block in the first `span` bytes of a
+// find string: where the bit of the block at q is clear, no find string
+// begins at those positions, and the next block looked at is step bytes on.
 inline bool block_sampled(const uint8_t* bytes) {
     return block_marked(work_arena->sampled_blocks, block_index(bytes, 0xFFFFFFFFu));
 }
