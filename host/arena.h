@@ -20,10 +20,9 @@ inline constexpr uint32_t pair_string_size = 512;
 // A find string is at most pair_string_size bytes, so bytes that may still
 // begin one are fewer: the hold never overflows (host/stream_matcher.h).
 inline constexpr uint32_t match_hold_size = pair_string_size;
-// One bit per pair of bytes that some find string begins with, and one per
-// hashed triple; the matcher's skip distances by hashed triple.
-inline constexpr uint32_t pair_start_words = 65536 / 32;
-inline constexpr uint32_t pair_shift_count = 4096;
+// The matcher's maps of hashed blocks of up to four bytes: those that find
+// strings begin with, and those sampled in their first bytes.
+inline constexpr uint32_t block_map_words = 65536 / 32;
 // A control command in print data, read again whole when a buffer ends
 // inside it (host/command_bytes.cpp).
 inline constexpr uint32_t control_carry_size = 4096;
@@ -69,9 +68,8 @@ struct BIG_ARRAYS {
     uint8_t pair_hex_parse[1024];
     uint32_t find_lengths[pair_count];
     uint32_t replacement_lengths[pair_count];
-    uint32_t pair_starts[pair_start_words];
-    uint32_t triple_starts[pair_start_words];
-    uint8_t pair_shifts[pair_shift_count];
+    uint32_t lead_starts[block_map_words];
+    uint32_t sampled_blocks[block_map_words];
     uint8_t match_hold[match_hold_size];
     uint8_t control_carry[control_carry_size];
     char capture_names[3][capture_name_size];

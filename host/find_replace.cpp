@@ -22,22 +22,19 @@ void mark(uint32_t* bits, uint32_t index) {
     bits[index >> 5] |= 1u << (index & 31);
 }
 
-// The skip distances for the active list (find_replace.h).
-void index_shifts() {
+// The sampled blocks of the active list (find_replace.h).
+void index_samples(uint32_t shortest) {
     BIG_ARRAYS& arena = *work_arena;
-    uint32_t span = max_shift_span;
-    for (uint32_t k = 0; k < active_pair_count; ++k)
-        span = std::min(span, active_list[k].find_length);
-    constexpr uint32_t triple = 3;
-    candidates.shift_span = active_pair_count != 0 && span >= triple ? span : 0;
-    if (candidates.shift_span == 0) return;
-    std::memset(arena.pair_shifts, static_cast<int>(span - triple + 1), sizeof arena.pair_shifts);
+    std::memset(arena.sampled_blocks, 0, sizeof arena.sampled_blocks);
+    const uint32_t span = std::min(shortest, max_sample_span);
+    // A window of four bytes or fewer would be sampled at every byte.
+    candidates.sample_span = span > sample_width ? span : 0;
+    if (candidates.sample_span == 0) return;
+    const uint32_t step = span - (sample_width - 1);
     for (uint32_t k = 0; k < active_pair_count; ++k) {
         const uint8_t* find = arena.find_strings[active_list[k].pair];
-        for (uint32_t j = 0; j + triple <= span; ++j) {
-            uint8_t& shift = arena.pair_shifts[shift_index(find[j], find[j + 1], find[j + 2])];
-            shift = std::min(shift, static_cast<uint8_t>(span - triple - j));
-        }
+        for (uint32_t j = 0; j < step; ++j)
+            mark(arena.sampled_blocks, block_index(find + j, 0xFFFFFFFFu));
     }
 }
 
@@ -46,8 +43,11 @@ void index_active_pairs() {
     BIG_ARRAYS& arena = *work_arena;
     candidates.first.fill(no_candidate);
     candidates.next.fill(no_candidate);
-    std::memset(arena.pair_starts, 0, sizeof arena.pair_starts);
-    std::memset(arena.triple_starts, 0, sizeof arena.triple_starts);
+    std::memset(arena.lead_starts, 0, sizeof arena.lead_starts);
+    // The list is longest first: the last find string is the shortest.
+    const uint32_t shortest =
+        active_pair_count != 0 ? active_list[active_pair_count - 1].find_length : 0;
+    candidates.lead_width_mask = lead_mask_of(shortest);
     // Backwards, so that each chain comes out in list order.
     for (uint32_t k = active_pair_count; k-- > 0;) {
         const uint8_t* find = arena.find_strings[active_list[k].pair];
@@ -55,25 +55,9 @@ void index_active_pairs() {
         candidates.first[find[0]] = static_cast<uint8_t>(k);
         candidates.lead[k] = lead_word(find, active_list[k].find_length);
         candidates.lead_mask[k] = lead_mask_of(active_list[k].find_length);
-        // A find string shorter than two or three bytes begins with every
-        // pair or triple that starts with it.
-        const uint32_t length = active_list[k].find_length;
-        const uint32_t row = uint32_t{find[0]} << 8;
-        if (length == 1) {
-            for (uint32_t b = 0; b < 256; ++b)
-                mark(arena.pair_starts, row | b);
-            std::memset(arena.triple_starts, 0xFF, sizeof arena.triple_starts);
-        } else {
-            mark(arena.pair_starts, row | find[1]);
-            if (length == 2)
-                for (uint32_t c = 0; c < 256; ++c)
-                    mark(arena.triple_starts,
-                         triple_index(find[0], find[1], static_cast<uint8_t>(c)));
-            else
-                mark(arena.triple_starts, triple_index(find[0], find[1], find[2]));
-        }
+        mark(arena.lead_starts, block_hash(candidates.lead[k] & candidates.lead_width_mask));
     }
-    index_shifts();
+    index_samples(shortest);
 }
 
 void rebuild_active_pairs() {

@@ -41,12 +41,17 @@ struct pair_candidates {
     std::array<uint8_t, pair_count> next;
     std::array<uint32_t, pair_count> lead;
     std::array<uint32_t, pair_count> lead_mask;
-    // Bytes of every find string that the skip distances cover (the
-    // shortest find string's length, at most max_shift_span); 0 when a find
-    // string is shorter than three bytes and there are none.
-    uint32_t shift_span;
+    // Keeps the bytes of a lead word that the start test looks at: as many
+    // as the shortest find string has, at most four.
+    uint32_t lead_width_mask;
+    // The window the sampled blocks stand for: the shortest find string's
+    // length, at most max_sample_span; 0 when a find string is shorter than
+    // five bytes and there are no samples.
+    uint32_t sample_span;
 };
-inline constexpr uint32_t max_shift_span = 255;
+// Longer windows allow longer steps, but set more bits of the sample map.
+inline constexpr uint32_t max_sample_span = 16;
+inline constexpr uint32_t sample_width = 4;
 
 // Up to four bytes as one word, the first most significant; zero after
 // `count`.
@@ -61,33 +66,37 @@ inline uint32_t lead_mask_of(uint32_t count) {
 }
 extern pair_candidates candidates;
 
-// Whether some active find string may begin with the bytes a, b: one bit
-// per byte pair, so most bytes of the print data are passed over with one
-// look-up. (A single-byte find string begins every pair that starts with it.)
-inline bool pair_may_start(uint8_t a, uint8_t b) {
-    const uint32_t index = uint32_t{a} << 8 | b;
-    return (work_arena->pair_starts[index >> 5] >> (index & 31) & 1u) != 0;
-}
-
-// The second look-up, for the bytes a, b, c where a pair may start: one bit
-// per hashed triple (a few unrelated triples share each bit). Words of text
-// share their first two letters with find strings often, three rarely.
-inline uint32_t triple_index(uint8_t a, uint8_t b, uint8_t c) {
+// A word of up to four bytes hashed to a bit of a 65536-bit map.
+inline uint32_t block_hash(uint32_t word) {
     constexpr uint32_t golden = 2654435761u; // spreads the bytes over the top bits
-    return ((uint32_t{a} << 16 | uint32_t{b} << 8 | c) * golden) >> 16;
+    return (word * golden) >> 16;
 }
-inline bool triple_may_start(uint8_t a, uint8_t b, uint8_t c) {
-    const uint32_t index = triple_index(a, b, c);
-    return (work_arena->triple_starts[index >> 5] >> (index & 31) & 1u) != 0;
+// Four bytes, all present, as one word (the first most significant); `mask`
+// keeps only its first bytes.
+inline uint32_t block_index(const uint8_t* bytes, uint32_t mask) {
+    return block_hash(
+        (uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]) &
+        mask);
+}
+inline bool block_marked(const uint32_t* bits, uint32_t index) {
+    return (bits[index >> 5] >> (index & 31) & 1u) != 0;
 }
 
-// Skip distances (as in the Wu-Manber search): with `span` the shift span,
-// when the triple a, b, c ends the `span` bytes from position p, no find
-// string begins at p or at the next pair_shifts[shift_index(a, b, c)] - 1
-// positions. Triples that no find string holds in its first `span` bytes
-// allow span - 2.
-inline uint32_t shift_index(uint8_t a, uint8_t b, uint8_t c) {
-    return triple_index(a, b, c) >> 4;
+// Whether some active find string may begin at `bytes` (four of them
+// present): one bit per hashed lead of as many bytes as the shortest find
+// string has (at most four), so a few unrelated leads share each bit.
+inline bool may_start_at(const uint8_t* bytes) {
+    return block_marked(work_arena->lead_starts, block_index(bytes, candidates.lead_width_mask));
+}
+
+// Sampling: with `span` the sample span and step = span - 3, the block of
+// four bytes at q lies whole within the first `span` bytes of a find string
+// that begins at any of the step positions up to q. A bit of
+// `sampled_blocks` is set for every block in the first `span` bytes of a
+// find string: where the bit of the block at q is clear, no find string
+// begins at those positions, and the next block looked at is step bytes on.
+inline bool block_sampled(const uint8_t* bytes) {
+    return block_marked(work_arena->sampled_blocks, block_index(bytes, 0xFFFFFFFFu));
 }
 
 } // namespace bcfilt

@@ -55,33 +55,26 @@ decision decide(std::span<const uint8_t> window, bool more_may_follow) {
     return {};
 }
 
-// The first byte at or after `at` where some find string may begin. While
-// the shortest find string reaches, the triple at its end tells how far no
-// find string can begin (often the whole span); elsewhere one look-up per
-// byte passed over, a second where the first did not rule a match out.
+// The first byte at or after `at` where some find string may begin, or
+// where fewer than four bytes are left (decide() tells those). Where the
+// shortest find string has five bytes or more, one sampled block rules out
+// a whole step of positions (most often); elsewhere one look-up per byte.
 uint32_t skip_plain(const uint8_t* bytes, uint32_t at, uint32_t length) {
-    const uint32_t span = candidates.shift_span;
-    const auto may_start = [bytes](uint32_t p) {
-        return pair_may_start(bytes[p], bytes[p + 1]) &&
-               triple_may_start(bytes[p], bytes[p + 1], bytes[p + 2]);
-    };
+    const uint32_t span = candidates.sample_span;
     if (span != 0) {
-        const uint8_t* shifts = work_arena->pair_shifts;
-        while (length - at >= span) {
-            const uint8_t* end = bytes + at + span;
-            const uint32_t shift = shifts[shift_index(end[-3], end[-2], end[-1])];
-            if (shift != 0) {
-                at += shift;
-            } else {
-                if (may_start(at)) return at;
-                ++at;
-            }
+        const uint32_t step = span - (sample_width - 1);
+        // The block that ends the window at `at` stands for the positions
+        // from `at` to itself.
+        uint32_t block = at + step - 1;
+        for (; length >= sample_width && block <= length - sample_width; block += step) {
+            if (!block_sampled(bytes + block)) continue;
+            for (uint32_t p = block + 1 - step; p <= block; ++p)
+                if (may_start_at(bytes + p)) return p;
         }
+        at = block + 1 - step;
     }
-    for (; at + 2 < length; ++at)
-        if (may_start(at)) return at;
-    if (at + 1 < length && !pair_may_start(bytes[at], bytes[at + 1])) ++at;
-    if (at + 1 == length && candidates.first[bytes[at]] == no_candidate) ++at;
+    for (; length - at >= sample_width; ++at)
+        if (may_start_at(bytes + at)) return at;
     return at;
 }
 
@@ -152,7 +145,8 @@ void drain_hold(std::span<const uint8_t> input, uint32_t& used, const rewrite_ta
         const std::span<const uint8_t> held(hold(), matcher.held);
         uint32_t plain = 0;
         decision d;
-        while (plain < matcher.held) {
+        // Most of a topped-up hold is plain print data: skipped as in the input.
+        while ((plain = skip_plain(hold(), plain, matcher.held)) < matcher.held) {
             d = decide(held.subspan(plain), !end_of_stream);
             if (d.kind != verdict::plain) break;
             ++plain;

@@ -17,7 +17,8 @@ class find_replace : public module_fixture {
     }
     std::vector<uint32_t> order() {
         std::vector<uint32_t> pairs;
-        for (const active_pair& p : active_pairs()) pairs.push_back(p.pair);
+        for (const active_pair& p : active_pairs())
+            pairs.push_back(p.pair);
         return pairs;
     }
 };
@@ -74,7 +75,8 @@ TEST_F(find_replace, text_of_512_bytes_is_the_limit) {
     EXPECT_EQ(host_letter("R,3,'" + longest + "q';"), 'q');
     EXPECT_EQ(replacement_string(3).size(), 0u);
     std::string hex;
-    for (int i = 0; i < 512; ++i) hex += "7a";
+    for (int i = 0; i < 512; ++i)
+        hex += "7a";
     host_letter("R,3,<" + hex + ">;");
     EXPECT_EQ(replacement_string(3).size(), 512u);
     EXPECT_EQ(host_letter("R,4,<" + hex + "7a>;"), '7') << "a 1025th digit";
@@ -251,10 +253,12 @@ TEST_F(stream_matcher, the_split_does_not_change_the_output) {
 }
 
 TEST_F(stream_matcher, long_finds_are_skipped_to_and_still_found) {
-    // Find strings of three bytes and more: the matcher skips by the triple
-    // that ends the shortest one's length. Many of them, as in a long list of
-    // words: chains share first bytes and hashed triples collide.
-    for (const int shortest : {3, 6, 12}) {
+    // The matcher passes over the print data by blocks sampled every few
+    // bytes, as far apart as the shortest find string allows (not at all
+    // below five bytes, at most by the first 16), and tests a start by a
+    // hashed lead of up to four bytes. Many find strings, as in a long list
+    // of words: chains share first bytes and hashed blocks collide.
+    for (const int shortest : {1, 2, 3, 4, 5, 6, 12, 16, 21}) {
         std::mt19937 random(static_cast<uint32_t>(shortest));
         std::vector<pair_text> pairs = {
             {0, std::string(static_cast<size_t>(shortest), 'a'), "<0>"},
@@ -278,6 +282,36 @@ TEST_F(stream_matcher, long_finds_are_skipped_to_and_still_found) {
         EXPECT_EQ(feed_whole(job), expected) << shortest;
         EXPECT_EQ(feed_bytewise(job), expected) << shortest;
         EXPECT_EQ(feed_random(job, 5, 100), expected) << shortest;
+    }
+}
+
+TEST_F(stream_matcher, a_find_is_found_wherever_it_stands_and_however_the_input_is_split) {
+    // Finds whose blocks repeat, of lengths at the limits of the sampling,
+    // mixed with short ones; each stands at every offset from the start of
+    // the input (the samples lie on a grid from there), up to the very end
+    // of it, and the input is cut in two at every byte.
+    const std::vector<std::vector<pair_text>> lists = {
+        {{0, "ababa", "<0>"}, {1, "babab", "<1>"}},
+        {{0, "abababab", "<0>"}, {1, "abababaa", "<1>"}},
+        {{0, std::string(16, 'a') + "b", "<0>"}, {1, "aaaab" + std::string(12, 'a'), "<1>"}},
+        {{0, "abababababababababab", "<0>"}, {1, "ba", "<1>"}, {2, "c", "<2>"}},
+        {{0, "aabaab", "<0>"}, {1, "aab", "<1>"}, {2, "b", ""}},
+    };
+    const std::string filler = "acbabcaabacbbabacabca";
+    for (const auto& pairs : lists) {
+        restart();
+        define(pairs);
+        const std::string& find = pairs[0].find;
+        for (size_t offset = 0; offset <= 20; ++offset) {
+            for (const std::string& after : {std::string(), std::string("ab"), find + "ca"}) {
+                const std::string job = filler.substr(0, offset) + find + after;
+                const std::string expected = rewritten(job, pairs);
+                for (size_t cut = 0; cut <= job.size(); ++cut)
+                    ASSERT_EQ(feed_lengths(job, {cut, job.size() - cut}), expected)
+                        << find << " after " << offset << ", cut at " << cut;
+                EXPECT_EQ(feed_bytewise(job), expected) << find << " after " << offset;
+            }
+        }
     }
 }
 
