@@ -8,8 +8,9 @@
 // the input is split into buffers, and the normal and bytewise builds give
 // the same bytes for the one-buffer and the derived split (in one-byte
 // buffers no bulk path has two bytes to take). Every other input runs with
-// find-and-replace pairs active; every run ends with the empty buffer that
-// ends a job.
+// find-and-replace pairs active (short find strings, or in turn long ones
+// that the matcher passes over by sampled blocks); every run ends with the
+// empty buffer that ends a job.
 //
 // The instrumented copy runs one split of the three (the one derived from the
 // input, which has buffer ends inside tokens as well as long buffers): it
@@ -187,6 +188,15 @@ constexpr const char* pair_commands[] = {
     "F,3,<1b45>;",     "R,3,'??E';",       "F,4,<0d>;",     "R,4,<0d0a>;", "F,5,'EXIT;';",
     "R,5,'EXIT;^/^';", "F,6,'?';",         "R,6,'\\x00?';", "F,7,'aaaa';", "R,7,'a';",
 };
+// Pairs whose find strings all have five bytes or more: the matcher then
+// passes over the data by sampled blocks.
+constexpr const char* long_pair_commands[] = {
+    "F,0,'TOTAL';",      "R,0,'?(s24672T';", "F,1,'^/^BARC';", "R,1,'^/^TEXT';",
+    "F,2,<1b2a703330>;", "R,2,'??E';",       "F,3,'aaaaaaa';", "R,3,'a';",
+    "F,4,<0d0a0d0a0d>;", "R,4,<0d>;",        "F,5,'EXIT;';",   "R,5,'EXIT;^/^';",
+};
+
+enum class pair_set { none, short_finds, long_finds };
 
 // The buffers the input is handed in lie at the end of one heap block of the
 // largest input size that stays poisoned but for the buffer of the call under
@@ -211,13 +221,15 @@ char* granule_start(char* p) {
 // input in buffers of the given lengths and an empty one; the concatenated
 // output goes to `output`.
 void run(const library_copy& copy, std::span<const uint8_t> input,
-         std::span<const uint32_t> lengths, bool with_pairs, bytes& output) {
+         std::span<const uint32_t> lengths, pair_set pairs, bytes& output) {
     copy.reset();
     copy.init(services());
     host().set_command("2;");
     copy.control();
-    if (with_pairs) {
-        for (const char* command : pair_commands) {
+    if (pairs != pair_set::none) {
+        using commands = std::span<const char* const>;
+        for (const char* command : pairs == pair_set::short_finds ? commands(pair_commands)
+                                                                  : commands(long_pair_commands)) {
             host().set_command(command);
             copy.control();
         }
@@ -325,7 +337,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splits[1].lengths.assign(size, 1);
     splits[derived_split_index].lengths = derived_split(input);
     const bool split_dependent = has_data_control_command(input);
-    const bool with_pairs = input_hash(input) % 2 == 1;
+    // Half of them with pairs, short or long in turn.
+    const pair_set pairs = input_hash(input) % 2 == 0          ? pair_set::none
+                           : (input_hash(input) >> 2) % 2 == 0 ? pair_set::short_finds
+                                                               : pair_set::long_finds;
     // One-byte buffers, a call per byte, cost more than all the other runs
     // together: every other input (chosen by the hash, apart from the
     // pairs) runs them.
@@ -336,13 +351,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const split& s = splits[i];
         if (i == one_byte_split_index && !one_byte_buffers) continue;
         const library_copy& normal = i == derived_split_index ? instrumented_copy : plain_copy;
-        run(normal, input, s.lengths, with_pairs, split_outputs[i]);
+        run(normal, input, s.lengths, pairs, split_outputs[i]);
         write_digest(input, s.name, normal, split_outputs[i]);
         // In one-byte buffers no bulk path has two bytes to take: the
         // bytewise build would run the same code again, at the highest cost
         // of any run (the one-buffer comparison below covers that split).
         if (i == one_byte_split_index) continue;
-        run(bytewise_copy, input, s.lengths, with_pairs, bytewise_output);
+        run(bytewise_copy, input, s.lengths, pairs, bytewise_output);
         write_digest(input, s.name, bytewise_copy, bytewise_output);
         expect_same(split_outputs[i], bytewise_output, "normal against bytewise build, ", s.name);
     }
