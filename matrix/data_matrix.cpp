@@ -184,7 +184,11 @@ error_code add_error_correction(const data_matrix_size& s, data_matrix_workspace
     for (uint32_t block = 0; block < blocks; ++block) {
         // The block's data followed by room for its check codewords.
         uint32_t block_length = 0;
-        for (uint32_t i = block; i < data_count; i += blocks)
+        if (blocks == 1) { // most sizes: the data as it stands
+            std::memcpy(work.stream.data(), data.data(), data_count);
+            block_length = data_count;
+        }
+        for (uint32_t i = block; blocks > 1 && i < data_count; i += blocks)
             work.stream[block_length++] = data[i];
         const std::span<uint8_t> message{work.stream.data(), block_length + check_count};
         std::memset(&message[block_length], 0, check_count);
@@ -244,44 +248,48 @@ struct placement_walk {
     int32_t columns;
     int32_t stride; // from one row of the mapping to the next
     uint32_t codeword = 0;
+    // How far a module wrapped past the top edge moves right, and one
+    // wrapped past the left edge moves down.
+    int32_t top_wrap_shift = 4 - ((rows + 4) % 8);
+    int32_t left_wrap_shift = 4 - ((columns + 4) % 8);
 
     bool placed(int32_t row, int32_t column) const {
         return mapping[static_cast<uint32_t>(row * stride + column)] != unplaced;
     }
 
-    // Modules beyond an edge wrap to the opposite edge.
-    void module(int32_t row, int32_t column, uint8_t value) {
-        if (row < 0) {
-            row += rows;
-            column += 4 - ((rows + 4) % 8);
-        }
-        if (column < 0) {
-            column += columns;
-            row += 4 - ((columns + 4) % 8);
-        }
-        // The walk stays inside the mapping for every size; the bound check
-        // keeps that true for the compiler too.
-        const auto index = static_cast<uint32_t>(row * stride + column);
-        if (index < mapping.size()) mapping[index] = value;
-    }
-
     // The bits of the next codeword, most significant first (bit 1 of the
-    // shape), by a shape's rule: the utah shape wraps at the edges, the
-    // corner shapes are counted from them.
+    // shape), by a shape's rule: the utah shape wraps modules beyond an edge
+    // to the opposite edge, the corner shapes are counted from the edges.
     void place(const shape& modules, int32_t row, int32_t column, bool wraps) {
         if (codeword >= stream.size()) return;
         const uint32_t value = stream[codeword++];
+        // Locals: a byte written to the mapping could otherwise be this
+        // walk's own members to the compiler, read again after every module.
+        uint8_t* const area = mapping.data();
+        const size_t size = mapping.size();
+        const int32_t width = stride;
         for (uint32_t bit = 0; bit < modules.size(); ++bit) {
             int32_t r = modules[bit].row;
             int32_t c = modules[bit].column;
             if (wraps) {
                 r += row;
                 c += column;
+                if (r < 0) {
+                    r += rows;
+                    c += top_wrap_shift;
+                }
+                if (c < 0) {
+                    c += columns;
+                    r += left_wrap_shift;
+                }
             } else {
                 r = r < 0 ? rows + r : r;
                 c = c < 0 ? columns + c : c;
             }
-            module(r, c, static_cast<uint8_t>((value >> (7 - bit)) & 1));
+            // The walk stays inside the mapping for every size; the bound
+            // check keeps that true for the compiler too.
+            const auto index = static_cast<uint32_t>(r * width + c);
+            if (index < size) area[index] = static_cast<uint8_t>((value >> (7 - bit)) & 1);
         }
     }
 
@@ -351,6 +359,21 @@ struct placement_walk {
 // frame is written.
 void assemble(const data_matrix_size& s, data_matrix_workspace& work, bool placed_in_symbol) {
     const uint32_t width = s.columns;
+    if (placed_in_symbol) {
+        uint8_t* const out = work.symbol.data();
+        for (uint32_t column = 0; column < width; column += 2) {
+            out[column] = 1;
+            out[column + 1] = 0;
+        }
+        // Symbol row r: solid left, clock right (dark on the odd rows).
+        const uint32_t last_row = s.rows - 1u;
+        for (uint32_t row = 1; row < last_row; ++row) {
+            out[row * width] = 1;
+            out[row * width + width - 1] = static_cast<uint8_t>(row & 1);
+        }
+        std::memset(&out[last_row * width], 1, width);
+        return;
+    }
     const uint32_t data_rows = region_rows(s);
     const uint32_t data_columns = region_columns(s);
     const uint8_t* mapped = work.mapping.data();
@@ -364,7 +387,7 @@ void assemble(const data_matrix_size& s, data_matrix_workspace& work, bool place
             for (uint32_t region_column = 0; region_column < s.regions_horizontal;
                  ++region_column) {
                 *out++ = 1;
-                if (!placed_in_symbol) std::memcpy(out, mapped, data_columns);
+                std::memcpy(out, mapped, data_columns);
                 out += data_columns;
                 mapped += data_columns;
                 *out++ = clock;

@@ -186,6 +186,21 @@ void merge_rows(std::span<const uint8_t> upper, std::span<const uint8_t> lower, 
         const merge_word m = (u & low_bits) | (l & low_mask) << lower_row_shift;
         std::memcpy(merged + j, &m, sizeof m);
     }
+    // On 64-bit hosts a row's end often takes half a word more (widths
+    // 8k + 4 and 8k + 6): one 32-bit step instead of four bytes.
+    if constexpr (sizeof(merge_word) > sizeof(uint32_t)) {
+        if (j + sizeof(uint32_t) <= count) {
+            uint32_t u;
+            uint32_t l;
+            std::memcpy(&u, &upper[j], sizeof u);
+            std::memcpy(&l, low + j, sizeof l);
+            const auto mask = static_cast<uint32_t>(low_mask);
+            const uint32_t m = (u & static_cast<uint32_t>(low_bits)) | (l & mask)
+                                                                           << lower_row_shift;
+            std::memcpy(merged + j, &m, sizeof m);
+            j += sizeof(uint32_t);
+        }
+    }
     for (; j < count; ++j)
         merged[j] = static_cast<uint8_t>((upper[j] & 1u) | (low[j] & low_mask) << lower_row_shift);
 }
