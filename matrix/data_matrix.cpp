@@ -379,21 +379,6 @@ struct placement_walk {
 // frame is written.
 void assemble(const data_matrix_size& s, data_matrix_workspace& work, bool placed_in_symbol) {
     const uint32_t width = s.columns;
-    if (placed_in_symbol) {
-        uint8_t* const out = work.symbol.data();
-        for (uint32_t column = 0; column < width; column += 2) {
-            out[column] = 1;
-            out[column + 1] = 0;
-        }
-        // Symbol row r: solid left, clock right (dark on the odd rows).
-        const uint32_t last_row = s.rows - 1u;
-        for (uint32_t row = 1; row < last_row; ++row) {
-            out[row * width] = 1;
-            out[row * width + width - 1] = static_cast<uint8_t>(row & 1);
-        }
-        std::memset(&out[last_row * width], 1, width);
-        return;
-    }
     const uint32_t data_rows = region_rows(s);
     const uint32_t data_columns = region_columns(s);
     const uint8_t* mapped = work.mapping.data();
@@ -404,6 +389,12 @@ void assemble(const data_matrix_size& s, data_matrix_workspace& work, bool place
             *out++ = (column & 1) == 0 ? 1 : 0;
         for (uint32_t i = 0; i < data_rows; ++i, ++data_row) {
             const uint8_t clock = (data_row & 1) == 0 ? 1 : 0;
+            if (placed_in_symbol) { // one region: only its left and right edge
+                out[0] = 1;
+                out[width - 1] = clock;
+                out += width;
+                continue;
+            }
             for (uint32_t region_column = 0; region_column < s.regions_horizontal;
                  ++region_column) {
                 *out++ = 1;

@@ -316,8 +316,8 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_text(matrix_text::select_end);
 
     const line_joint joint(plan.module_height);
-    write_text(matrix_text::text);
-    write_byte('"');
+    // The first text command and its '"': the joint's end.
+    write_bytes(&joint.text[joint.last_length], joint.length - joint.last_length);
     for (uint32_t row = 0; row < height; row += 2) {
         if (!output_has_room()) return error_none;
         const auto upper = modules.subspan(size_t{row} * width, width);
@@ -336,12 +336,7 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_signed((height & 1u) != 0 ? -static_cast<int32_t>(plan.module_height) : 0, 0);
     write_byte(';');
     write_text(matrix_text::removal);
-    write_text(matrix_text::font_number);
-    write_text(matrix_text::removal_end);
-    if (!context.in_command_language) {
-        write_text(matrix_text::leave);
-        write_text(matrix_text::leave_end);
-    }
+    if (!context.in_command_language) write_text(matrix_text::leave);
     return error_none;
 }
 

@@ -142,11 +142,10 @@ void rs_make_generator(binary_field& field, int16_t first_root, int16_t n) {
         g[0] = antilog_of_sum(field, static_cast<uint32_t>(field.log[g[0]]), root);
     }
     bool has_zero = false;
-    for (uint32_t j = 0; j < degree; ++j) {
+    for (uint32_t j = 0; j <= degree; ++j) {
         g[j] = field.log[g[j]];
         has_zero = has_zero || g[j] == no_log;
     }
-    g[degree] = field.log[g[degree]];
     field.generator_has_zero = has_zero;
     field.generator_first_root = first_root;
     field.generator_degree = static_cast<int16_t>(degree);
