@@ -186,10 +186,11 @@ void merge_rows(std::span<const uint8_t> upper, std::span<const uint8_t> lower, 
         const merge_word m = (u & low_bits) | (l & low_mask) << lower_row_shift;
         std::memcpy(merged + j, &m, sizeof m);
     }
+    if (j == count) return;
     // On 64-bit hosts a row's end often takes half a word more (widths
     // 8k + 4 and 8k + 6): one 32-bit step instead of four bytes.
     if constexpr (sizeof(merge_word) > sizeof(uint32_t)) {
-        if (j + sizeof(uint32_t) <= count) {
+        if (count - j >= sizeof(uint32_t)) {
             uint32_t u;
             uint32_t l;
             std::memcpy(&u, &upper[j], sizeof u);
