@@ -81,8 +81,8 @@ void write_glyph_rows(std::span<const uint8_t> row, uint32_t copies) {
     }
 }
 
-// "DELF1841;BFNT 1841,<flag>,'name',<w>,<h>,41,16;" and the 16 glyphs.
-// False when the output filled up.
+// "DELF1841;BFNT 1841,<flag>,'name',<w>,<h>,41,16;", the 16 glyphs and
+// "DOTS <dpi>;MRP0,-". False when the output filled up.
 bool format_block_font(const module_print_plan& plan) {
     const uint32_t cell_width = 2 * plan.module_width;
     const uint32_t cell_height = 2 * plan.module_height;
@@ -119,6 +119,12 @@ bool format_block_font(const module_print_plan& plan) {
         write_glyph_rows(row, plan.module_height);
         write_byte(';');
     }
+    // What follows the font in every symbol of its plan, kept with it: the
+    // dot unit and the start of the move up.
+    write_text(matrix_text::resolution);
+    write_unsigned(plan.dpi, 0);
+    write_byte(';');
+    write_text(matrix_text::move_up);
     return output_has_room();
 }
 
@@ -306,10 +312,6 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_byte(';');
     if (!write_block_font(plan)) return error_none;
 
-    write_text(matrix_text::resolution);
-    write_unsigned(plan.dpi, 0);
-    write_byte(';');
-    write_text(matrix_text::move_up);
     write_unsigned(height * plan.module_height, 0);
     write_byte(';');
     write_text(matrix_text::select);
