@@ -184,7 +184,11 @@ error_code add_error_correction(const data_matrix_size& s, data_matrix_workspace
     for (uint32_t block = 0; block < blocks; ++block) {
         // The block's data followed by room for its check codewords.
         uint32_t block_length = 0;
-        for (uint32_t i = block; i < data_count; i += blocks)
+        if (blocks == 1) { // most sizes: the data as it stands
+            std::memcpy(work.stream.data(), data.data(), data_count);
+            block_length = data_count;
+        }
+        for (uint32_t i = block; blocks > 1 && i < data_count; i += blocks)
             work.stream[block_length++] = data[i];
         const std::span<uint8_t> message{work.stream.data(), block_length + check_count};
         std::memset(&message[block_length], 0, check_count);
@@ -213,10 +217,7 @@ struct shape_module {
 };
 using shape = std::array<shape_module, 8>;
 
-// The utah shape around its bottom-right module, and the four corner shapes;
-// bit 1 (the most significant) first.
-constexpr shape utah = {
-    {{-2, -2}, {-2, -1}, {-1, -2}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}, {0, 0}}};
+// The four corner shapes, bit 1 (the most significant) first.
 constexpr shape corner_1 = {
     {{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}};
 constexpr shape corner_2 = {
@@ -244,76 +245,103 @@ struct placement_walk {
     int32_t columns;
     int32_t stride; // from one row of the mapping to the next
     uint32_t codeword = 0;
+    // How far a module wrapped past the top edge moves right, and one
+    // wrapped past the left edge moves down.
+    int32_t top_wrap_shift = 4 - ((rows + 4) % 8);
+    int32_t left_wrap_shift = 4 - ((columns + 4) % 8);
 
     bool placed(int32_t row, int32_t column) const {
         return mapping[static_cast<uint32_t>(row * stride + column)] != unplaced;
     }
 
-    // Modules beyond an edge wrap to the opposite edge.
-    void module(int32_t row, int32_t column, uint8_t value) {
-        if (row < 0) {
-            row += rows;
-            column += 4 - ((rows + 4) % 8);
-        }
-        if (column < 0) {
-            column += columns;
-            row += 4 - ((columns + 4) % 8);
-        }
-        // The walk stays inside the mapping for every size; the bound check
-        // keeps that true for the compiler too.
-        const auto index = static_cast<uint32_t>(row * stride + column);
-        if (index < mapping.size()) mapping[index] = value;
-    }
-
-    // The bits of the next codeword, most significant first (bit 1 of the
-    // shape), by a shape's rule: the utah shape wraps at the edges, the
-    // corner shapes are counted from them.
-    void place(const shape& modules, int32_t row, int32_t column, bool wraps) {
+    // The bits of a corner shape, most significant first (bit 1 of the
+    // shape), its modules counted from the edges.
+    void place_corner(const shape& modules) {
         if (codeword >= stream.size()) return;
         const uint32_t value = stream[codeword++];
         for (uint32_t bit = 0; bit < modules.size(); ++bit) {
-            int32_t r = modules[bit].row;
-            int32_t c = modules[bit].column;
-            if (wraps) {
-                r += row;
-                c += column;
-            } else {
-                r = r < 0 ? rows + r : r;
-                c = c < 0 ? columns + c : c;
-            }
-            module(r, c, static_cast<uint8_t>((value >> (7 - bit)) & 1));
+            const int32_t r = modules[bit].row < 0 ? rows + modules[bit].row : modules[bit].row;
+            const int32_t c =
+                modules[bit].column < 0 ? columns + modules[bit].column : modules[bit].column;
+            const auto index = static_cast<uint32_t>(r * stride + c);
+            if (index < mapping.size())
+                mapping[index] = static_cast<uint8_t>((value >> (7 - bit)) & 1);
         }
     }
 
-    // The utah shape away from the top and left edges, the common case:
-    // nothing wraps. Its three rows take bits 1-2, 3-5 and 6-8, each a
-    // stretch of modules ending at the shape's right edge.
-    void place_inside(int32_t row, int32_t column) {
-        if (codeword >= stream.size()) return;
-        const uint32_t value = stream[codeword++];
-        const auto width = static_cast<uint32_t>(stride);
-        uint8_t* at = &mapping[static_cast<uint32_t>(row) * width + static_cast<uint32_t>(column)];
-        uint8_t* above = at - width;
-        std::memcpy(above - width - 2, three_bits[value >> 5].data(), 2); // bits 1-2 of 1-3
-        std::memcpy(above - 2, three_bits[(value >> 3) & 7].data(), 3);
-        std::memcpy(at - 2, three_bits[value & 7].data(), 3);
+    // One row of the utah shape, `count` modules from (row, column) on:
+    // past the top edge the whole row wraps to the bottom, shifted along
+    // it; a module past the left edge wraps to the right edge, shifted down.
+    void place_stretch(int32_t row, int32_t column, const uint8_t* bits, uint32_t count) {
+        if (row < 0) {
+            row += rows;
+            column += top_wrap_shift;
+        }
+        // Locals: a byte written to the mapping could otherwise be this
+        // walk's own members to the compiler, read again after every module.
+        uint8_t* const area = mapping.data();
+        const size_t size = mapping.size();
+        const int32_t width = stride;
+        const int32_t shift = left_wrap_shift;
+        const auto first = static_cast<uint32_t>(row * width + column);
+        if (column >= 0 && first < size && size - first >= count) { // on one row as it stands
+            std::memcpy(&area[first], bits, count);
+            return;
+        }
+        for (uint32_t k = 0; k < count; ++k) {
+            int32_t r = row;
+            int32_t c = column + static_cast<int32_t>(k);
+            if (c < 0) {
+                c += columns;
+                r += shift;
+            }
+            // The walk stays inside the mapping for every size; the bound
+            // check keeps that true for the compiler too.
+            const auto index = static_cast<uint32_t>(r * width + c);
+            if (index < size) area[index] = bits[k];
+        }
     }
 
+    // The utah shape near the top or left edge, row by row. Not inlined:
+    // the common case below stays small enough to be inlined into the walk.
+    [[gnu::noinline]] void place_wrapping(int32_t row, int32_t column, const uint8_t* bits_1_3,
+                                          const uint8_t* bits_3_5, const uint8_t* bits_6_8) {
+        place_stretch(row - 2, column - 2, bits_1_3, 2);
+        place_stretch(row - 1, column - 2, bits_3_5, 3);
+        place_stretch(row, column - 2, bits_6_8, 3);
+    }
+
+    // The utah shape around its bottom-right module (row, column). Its
+    // three rows take bits 1-2, 3-5 and 6-8, each a stretch of modules
+    // ending at the shape's right edge; away from the top and left edges,
+    // the common case, nothing wraps.
     void place_utah(int32_t row, int32_t column) {
-        if (row >= 2 && column >= 2)
-            place_inside(row, column);
-        else
-            place(utah, row, column, true);
+        if (codeword >= stream.size()) return;
+        const uint32_t value = stream[codeword++];
+        const uint8_t* const bits_1_3 = three_bits[value >> 5].data();
+        const uint8_t* const bits_3_5 = three_bits[(value >> 3) & 7].data();
+        const uint8_t* const bits_6_8 = three_bits[value & 7].data();
+        if (row >= 2 && column >= 2) {
+            const auto width = static_cast<uint32_t>(stride);
+            uint8_t* at =
+                &mapping[static_cast<uint32_t>(row) * width + static_cast<uint32_t>(column)];
+            uint8_t* above = at - width;
+            std::memcpy(above - width - 2, bits_1_3, 2);
+            std::memcpy(above - 2, bits_3_5, 3);
+            std::memcpy(at - 2, bits_6_8, 3);
+            return;
+        }
+        place_wrapping(row, column, bits_1_3, bits_3_5, bits_6_8);
     }
 
     void run() {
         int32_t row = 4;
         int32_t column = 0;
         do {
-            if (row == rows && column == 0) place(corner_1, 0, 0, false);
-            if (row == rows - 2 && column == 0 && columns % 4 != 0) place(corner_2, 0, 0, false);
-            if (row == rows - 2 && column == 0 && columns % 8 == 4) place(corner_3, 0, 0, false);
-            if (row == rows + 4 && column == 2 && columns % 8 == 0) place(corner_4, 0, 0, false);
+            if (row == rows && column == 0) place_corner(corner_1);
+            if (row == rows - 2 && column == 0 && columns % 4 != 0) place_corner(corner_2);
+            if (row == rows - 2 && column == 0 && columns % 8 == 4) place_corner(corner_3);
+            if (row == rows + 4 && column == 2 && columns % 8 == 0) place_corner(corner_4);
             // Up and to the right ...
             do {
                 if (row < rows && column >= 0 && !placed(row, column)) place_utah(row, column);
@@ -361,10 +389,16 @@ void assemble(const data_matrix_size& s, data_matrix_workspace& work, bool place
             *out++ = (column & 1) == 0 ? 1 : 0;
         for (uint32_t i = 0; i < data_rows; ++i, ++data_row) {
             const uint8_t clock = (data_row & 1) == 0 ? 1 : 0;
+            if (placed_in_symbol) { // one region: only its left and right edge
+                out[0] = 1;
+                out[width - 1] = clock;
+                out += width;
+                continue;
+            }
             for (uint32_t region_column = 0; region_column < s.regions_horizontal;
                  ++region_column) {
                 *out++ = 1;
-                if (!placed_in_symbol) std::memcpy(out, mapped, data_columns);
+                std::memcpy(out, mapped, data_columns);
                 out += data_columns;
                 mapped += data_columns;
                 *out++ = clock;

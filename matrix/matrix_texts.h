@@ -15,17 +15,16 @@ namespace bcfilt {
 //   select <size> select_end
 //   per pair of module rows: text '"' <codes 41..56> '"' ";MRP0," <2mh> ";"
 //   "MRP" <width x mw> "," <0 or -mh> ";"
-//   removal "1841" removal_end  [leave leave_end]
+//   removal  [leave]
 // The bracketed parts are left out when the request came inside a
 // host-language block: the host is in its command language already.
 namespace matrix_text {
 // PCL, around the command language: the palette is pushed and popped as for
 // the host's own barcodes; the cursor is not, since the symbol moves it on.
 inline constexpr std::string_view entry = "\x1b*p0P";
-inline constexpr std::string_view leave = "EXIT;";
-inline constexpr std::string_view leave_end = "\x1b*p1P";
+inline constexpr std::string_view leave = "EXIT;\x1b*p1P";
 
-// Saves the host-language unit and fonts (restored by removal_end) and
+// Saves the host-language unit and fonts (restored by removal) and
 // announces the symbol with its type identifier.
 inline constexpr std::string_view setup = "SCPL;SYM ";
 
@@ -48,9 +47,8 @@ inline constexpr std::string_view select_end = ";";
 // Prints a string at the cursor without moving it.
 inline constexpr std::string_view text = "LTXT";
 
-// "DELF1841;RPPL;": the font goes, the saved unit and fonts come back.
-inline constexpr std::string_view removal = "DELF";
-inline constexpr std::string_view removal_end = ";RPPL;";
+// The font goes, the saved unit and fonts come back.
+inline constexpr std::string_view removal = "DELF1841;RPPL;";
 
 // Fixed words of the sequence.
 inline constexpr std::string_view delete_font = "DELF";

@@ -81,8 +81,8 @@ void write_glyph_rows(std::span<const uint8_t> row, uint32_t copies) {
     }
 }
 
-// "DELF1841;BFNT 1841,<flag>,'name',<w>,<h>,41,16;" and the 16 glyphs.
-// False when the output filled up.
+// "DELF1841;BFNT 1841,<flag>,'name',<w>,<h>,41,16;", the 16 glyphs and
+// "DOTS <dpi>;MRP0,-". False when the output filled up.
 bool format_block_font(const module_print_plan& plan) {
     const uint32_t cell_width = 2 * plan.module_width;
     const uint32_t cell_height = 2 * plan.module_height;
@@ -119,6 +119,12 @@ bool format_block_font(const module_print_plan& plan) {
         write_glyph_rows(row, plan.module_height);
         write_byte(';');
     }
+    // What follows the font in every symbol of its plan, kept with it: the
+    // dot unit and the start of the move up.
+    write_text(matrix_text::resolution);
+    write_unsigned(plan.dpi, 0);
+    write_byte(';');
+    write_text(matrix_text::move_up);
     return output_has_room();
 }
 
@@ -185,6 +191,22 @@ void merge_rows(std::span<const uint8_t> upper, std::span<const uint8_t> lower, 
         std::memcpy(&l, low + j, sizeof l);
         const merge_word m = (u & low_bits) | (l & low_mask) << lower_row_shift;
         std::memcpy(merged + j, &m, sizeof m);
+    }
+    if (j == count) return;
+    // On 64-bit hosts a row's end often takes half a word more (widths
+    // 8k + 4 and 8k + 6): one 32-bit step instead of four bytes.
+    if constexpr (sizeof(merge_word) > sizeof(uint32_t)) {
+        if (count - j >= sizeof(uint32_t)) {
+            uint32_t u;
+            uint32_t l;
+            std::memcpy(&u, &upper[j], sizeof u);
+            std::memcpy(&l, low + j, sizeof l);
+            const auto mask = static_cast<uint32_t>(low_mask);
+            const uint32_t m = (u & static_cast<uint32_t>(low_bits)) | (l & mask)
+                                                                           << lower_row_shift;
+            std::memcpy(merged + j, &m, sizeof m);
+            j += sizeof(uint32_t);
+        }
     }
     for (; j < count; ++j)
         merged[j] = static_cast<uint8_t>((upper[j] & 1u) | (low[j] & low_mask) << lower_row_shift);
@@ -290,10 +312,6 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_byte(';');
     if (!write_block_font(plan)) return error_none;
 
-    write_text(matrix_text::resolution);
-    write_unsigned(plan.dpi, 0);
-    write_byte(';');
-    write_text(matrix_text::move_up);
     write_unsigned(height * plan.module_height, 0);
     write_byte(';');
     write_text(matrix_text::select);
@@ -301,8 +319,8 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_text(matrix_text::select_end);
 
     const line_joint joint(plan.module_height);
-    write_text(matrix_text::text);
-    write_byte('"');
+    // The first text command and its '"': the joint's end.
+    write_bytes(&joint.text[joint.last_length], joint.length - joint.last_length);
     for (uint32_t row = 0; row < height; row += 2) {
         if (!output_has_room()) return error_none;
         const auto upper = modules.subspan(size_t{row} * width, width);
@@ -321,12 +339,7 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_signed((height & 1u) != 0 ? -static_cast<int32_t>(plan.module_height) : 0, 0);
     write_byte(';');
     write_text(matrix_text::removal);
-    write_text(matrix_text::font_number);
-    write_text(matrix_text::removal_end);
-    if (!context.in_command_language) {
-        write_text(matrix_text::leave);
-        write_text(matrix_text::leave_end);
-    }
+    if (!context.in_command_language) write_text(matrix_text::leave);
     return error_none;
 }
 

@@ -38,9 +38,8 @@ std::span<const int16_t> divide_by_generator(binary_field& field, uint32_t n,
     const auto mask = field.modulus;
     // The common case: antilog built twice over (sums of two logarithms need
     // no reduction) and no zero coefficient in the generator.
-    const bool plain_terms = 2 * field.modulus <= rs_max_field_size - 1 &&
-                             std::none_of(field.generator.begin(), field.generator.begin() + n,
-                                          [](int16_t g) { return g == no_log; });
+    const bool plain_terms =
+        2 * field.modulus <= rs_max_field_size - 1 && !field.generator_has_zero;
     if (plain_terms) {
         const int16_t* generator = field.generator.data();
         const int16_t* antilog = field.antilog.data();
@@ -142,8 +141,12 @@ void rs_make_generator(binary_field& field, int16_t first_root, int16_t n) {
         }
         g[0] = antilog_of_sum(field, static_cast<uint32_t>(field.log[g[0]]), root);
     }
-    for (uint32_t j = 0; j <= degree; ++j)
+    bool has_zero = false;
+    for (uint32_t j = 0; j <= degree; ++j) {
         g[j] = field.log[g[j]];
+        has_zero = has_zero || g[j] == no_log;
+    }
+    field.generator_has_zero = has_zero;
     field.generator_first_root = first_root;
     field.generator_degree = static_cast<int16_t>(degree);
 }
@@ -230,31 +233,34 @@ error_code rs_divide_bytes(const binary_field& field, uint32_t n, std::span<uint
     // A zero coefficient (none in the codes in use) has no logarithm: such a
     // generator always goes through the rows of products.
     const int16_t* const generator = field.generator.data();
-    bool zero_coefficient = false;
-    for (uint32_t j = 0; j < n; ++j)
-        zero_coefficient = zero_coefficient || generator[j] == no_log;
-    if (!products_built && (data_count >= whole_table_data || zero_coefficient)) {
+    if (!products_built && (data_count >= whole_table_data || field.generator_has_zero)) {
         build_products(field, n, products);
         products_built = true;
     }
+    const bool by_rows = products_built; // a local: not reloaded after each byte written
     for (size_t i = 0; i < data_count; ++i) {
         const uint8_t lead = message[i];
         if (lead == 0) continue;
         uint8_t* const target = &message[i + 1];
-        if (products_built) {
+        if (by_rows) {
             xor_bytes(target, target, &products[lead * size_t{n}], n);
             continue;
         }
         // One antilog per term: log(lead) + log(g_j), no zero to test for.
+        // The terms run forward while the generator's coefficients run
+        // backward from g_(n-1); four to a step, so that the loop's own
+        // instructions are a small part of the work.
         const int16_t* const power = &field.antilog[static_cast<uint32_t>(field.log[lead])];
-        // Two terms to a step: the loop's own instructions are half the work.
-        uint32_t j = n;
+        const int16_t* g = generator + n;
         uint8_t* term = target;
-        for (; j >= 2; j -= 2, term += 2) {
-            term[0] ^= static_cast<uint8_t>(power[generator[j - 1]]);
-            term[1] ^= static_cast<uint8_t>(power[generator[j - 2]]);
+        for (uint32_t steps = n / 4; steps > 0; --steps, term += 4, g -= 4) {
+            term[0] ^= static_cast<uint8_t>(power[g[-1]]);
+            term[1] ^= static_cast<uint8_t>(power[g[-2]]);
+            term[2] ^= static_cast<uint8_t>(power[g[-3]]);
+            term[3] ^= static_cast<uint8_t>(power[g[-4]]);
         }
-        if (j != 0) *term ^= static_cast<uint8_t>(power[generator[0]]);
+        for (uint32_t rest = n % 4; rest > 0; --rest)
+            *term++ ^= static_cast<uint8_t>(power[*--g]);
     }
     return error_none;
 }

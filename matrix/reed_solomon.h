@@ -27,9 +27,10 @@ struct binary_field {
     std::array<int16_t, rs_max_check_symbols> check{};
     uint16_t polynomial = 0; // 0: no field built
     int16_t generator_first_root = 0;
-    int16_t generator_degree = -1; // -1: no generator built
-    uint16_t degree_m = 0;         // m
-    uint32_t modulus = 0;          // 2^m - 1
+    int16_t generator_degree = -1;   // -1: no generator built
+    bool generator_has_zero = false; // a coefficient without a logarithm
+    uint16_t degree_m = 0;           // m
+    uint32_t modulus = 0;            // 2^m - 1
 };
 
 // Builds the tables for `polynomial`; error_reed_solomon (28) when it has no
