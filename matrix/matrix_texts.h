@@ -53,6 +53,8 @@ inline constexpr std::string_view removal = "DELF1841;RPPL;";
 // Fixed words of the sequence.
 inline constexpr std::string_view delete_font = "DELF";
 inline constexpr std::string_view font_number = "1841";
+static_assert(removal.starts_with(delete_font) &&
+              removal.substr(delete_font.size()).starts_with(font_number));
 inline constexpr std::string_view move = "MRP";
 inline constexpr std::string_view move_up = "MRP0,-";
 inline constexpr std::string_view move_down = "MRP0,";
