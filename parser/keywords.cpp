@@ -18,12 +18,17 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 #include <string_view>
 #include <type_traits>
 
 namespace bcfilt {
 
 command_language_state command_language;
+wide_scan_choice wide_scan;
 
 namespace {
 
@@ -667,8 +672,61 @@ uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length) {
     return end;
 }
 
+#if defined(__x86_64__)
+// The same scan with 32-byte registers, where the processor has them
+// (AVX2): one compare of each kind per step instead of two.
+template <bool utf8, bool percent_pairs>
+__attribute__((target("avx2"))) uint32_t avx2_run_end(const uint8_t* input, uint32_t end,
+                                                      uint32_t length) {
+    constexpr uint32_t step = 32;
+    for (; length - end > step; end += step) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end));
+        __m256i percent = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('%'));
+        if constexpr (percent_pairs) {
+            const __m256i next =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end + 1));
+            percent = _mm256_and_si256(percent, _mm256_cmpeq_epi8(next, _mm256_set1_epi8('%')));
+        }
+        __m256i lanes = _mm256_or_si256(
+            _mm256_or_si256(
+                _mm256_cmpeq_epi8(v, _mm256_set1_epi8(27)),
+                _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(-2)), _mm256_set1_epi8(14))),
+            _mm256_or_si256(percent, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(introducer_first))));
+        if constexpr (utf8) lanes = _mm256_or_si256(lanes, v);
+        const auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(lanes));
+        if (mask != 0) return end + static_cast<uint32_t>(std::countr_zero(mask));
+    }
+    return end;
+}
+
+// Whether the processor has AVX2 and the system keeps its registers.
+bool has_avx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    constexpr unsigned osxsave = 1u << 27;
+    constexpr unsigned avx = 1u << 28;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & (osxsave | avx)) != (osxsave | avx))
+        return false;
+    uint32_t saved = 0;
+    uint32_t high = 0;
+    __asm__("xgetbv" : "=a"(saved), "=d"(high) : "c"(0));
+    constexpr uint32_t vector_state = 6; // the 16- and 32-byte registers
+    if ((saved & vector_state) != vector_state) return false;
+    constexpr unsigned avx2 = 1u << 5;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & avx2) != 0;
+}
+#endif
+
 uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length, bool utf8,
                       bool percent_pairs) {
+#if defined(__x86_64__)
+    if (wide_scan.avx2) {
+        if (utf8)
+            return percent_pairs ? avx2_run_end<true, true>(input, end, length)
+                                 : avx2_run_end<true, false>(input, end, length);
+        return percent_pairs ? avx2_run_end<false, true>(input, end, length)
+                             : avx2_run_end<false, false>(input, end, length);
+    }
+#endif
     if (utf8)
         return percent_pairs ? wide_run_end<true, true>(input, end, length)
                              : wide_run_end<true, false>(input, end, length);
@@ -1108,6 +1166,9 @@ void command_dispatch() {
 }
 
 void keywords_startup() {
+#if defined(__x86_64__)
+    wide_scan.avx2 = has_avx2();
+#endif
     cl = {};
     cl.introducer = {introducer_first, introducer_middle_default, introducer_last};
     std::copy(data_terminator_initial.begin(), data_terminator_initial.end(),

@@ -42,6 +42,14 @@ struct command_language_state {
 
 extern command_language_state command_language;
 
+// How plain text is scanned on x86_64: 32 bytes at once in two 16-byte
+// registers, or in one 32-byte register where the processor has AVX2 (found
+// at start-up; tests set it to run both). The bytes found are the same.
+struct wide_scan_choice {
+    bool avx2 = false;
+};
+extern wide_scan_choice wide_scan;
+
 void keywords_startup();
 
 // The parser states of the filter pump: outside and inside command mode.

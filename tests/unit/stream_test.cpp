@@ -19,10 +19,12 @@ TEST_F(stream_tracking_test, unit_and_resolution_sequences_are_tracked_and_passe
 }
 
 TEST_F(stream_tracking_test, sequences_split_anywhere_read_alike) {
-    const std::string job = "ab" + esc + "&u1200D" + esc + "**35H" + esc + "(10U" + "cd" + esc + "&t83P";
+    const std::string job =
+        "ab" + esc + "&u1200D" + esc + "**35H" + esc + "(10U" + "cd" + esc + "&t83P";
     for (size_t size = 1; size < job.size(); ++size) {
         restart();
-        EXPECT_EQ(feed_split(job, size), "ab" + esc + "&u1200D" + esc + "(10U" + "cd" + esc + "&t83P")
+        EXPECT_EQ(feed_split(job, size),
+                  "ab" + esc + "&u1200D" + esc + "(10U" + "cd" + esc + "&t83P")
             << size;
         EXPECT_EQ(stream.pcl_unit, 1200u);
         EXPECT_EQ(hex_escape_char, '#');
@@ -40,11 +42,11 @@ TEST_F(stream_tracking_test, counted_transfers_copy_exactly_their_bytes) {
     const std::string binary = esc + "&u123D^/";
     ASSERT_EQ(binary.size(), 9u);
     const counted_case cases[] = {
-        {"raster row", esc + "*b9W"},         {"raster plane", esc + "*b9V"},
-        {"combined raster", esc + "*b2m9W"},  {"font header", esc + ")s9W"},
-        {"character", esc + "(s9W"},          {"symbol set", esc + "(f9W"},
-        {"alphanumeric id", esc + "&n9W"},    {"transparent", esc + "&p9X"},
-        {"pattern", esc + "*c9W"},            {"palette", esc + "*v9W"},
+        {"raster row", esc + "*b9W"},        {"raster plane", esc + "*b9V"},
+        {"combined raster", esc + "*b2m9W"}, {"font header", esc + ")s9W"},
+        {"character", esc + "(s9W"},         {"symbol set", esc + "(f9W"},
+        {"alphanumeric id", esc + "&n9W"},   {"transparent", esc + "&p9X"},
+        {"pattern", esc + "*c9W"},           {"palette", esc + "*v9W"},
         {"signs ignored", esc + "*b+ 9W"},
     };
     for (const auto& c : cases) {
@@ -57,8 +59,8 @@ TEST_F(stream_tracking_test, counted_transfers_copy_exactly_their_bytes) {
 }
 
 TEST_F(stream_tracking_test, sequences_that_carry_no_data_are_not_counted) {
-    for (const std::string& sequence : {esc + "*c9A", esc + "*b9M", esc + "*c9V", esc + "&l9X",
-                                        esc + "*b0W", esc + "(s0W"}) {
+    for (const std::string& sequence :
+         {esc + "*c9A", esc + "*b9M", esc + "*c9V", esc + "&l9X", esc + "*b0W", esc + "(s0W"}) {
         restart();
         const std::string job = sequence + esc + "&u600D";
         EXPECT_EQ(feed(job), job);
@@ -82,21 +84,23 @@ TEST_F(stream_tracking_test, other_languages_after_pjl_pass_untouched_to_the_nex
 TEST_F(stream_tracking_test, pjl_that_selects_pcl_stays_with_pcl) {
     for (const char* language : {"PCL", "PCLX", "HPGLX"}) {
         restart();
-        const std::string job = esc + "%-12345X@PJL ENTER LANGUAGE=" + language + "\r\n" + esc + "&u600D";
+        const std::string job =
+            esc + "%-12345X@PJL ENTER LANGUAGE=" + language + "\r\n" + esc + "&u600D";
         EXPECT_EQ(feed(job), job);
         EXPECT_EQ(stream.pcl_unit, 600u) << language;
     }
     for (const char* language : {"PCLXL", "POSTSCRIPT", "HPGL", "HPGL2", "ZPL"}) {
         restart();
-        const std::string job = esc + "%-12345X@PJL ENTER LANGUAGE=" + language + "\r\n" + esc + "&u600D";
+        const std::string job =
+            esc + "%-12345X@PJL ENTER LANGUAGE=" + language + "\r\n" + esc + "&u600D";
         EXPECT_EQ(feed(job), job);
         EXPECT_EQ(stream.pcl_unit, 300u) << language << " is another language";
     }
 }
 
 TEST_F(stream_tracking_test, hpgl_sections_are_copied_raw_until_they_end) {
-    const std::string job = esc + "%1BIN;LB" + esc + "(s24672TABC\r" + esc + "&u123D;" + esc + "%0A" +
-                            esc + "&u600D";
+    const std::string job =
+        esc + "%1BIN;LB" + esc + "(s24672TABC\r" + esc + "&u123D;" + esc + "%0A" + esc + "&u600D";
     EXPECT_EQ(feed_split(job, 2), job);
     EXPECT_EQ(stream.pcl_unit, 600u);
 }
@@ -166,9 +170,42 @@ TEST_F(stream_tracking_test, a_percent_keeps_the_utf8_method) {
     EXPECT_EQ(feed("\xE2\x91\x80"), "~");
 }
 
+// Plain text is scanned many bytes at a time, in one of two ways on x86_64:
+// both must stop at the same bytes as the byte-by-byte reading, wherever a
+// byte that matters stands in the scan's steps, in plain and in UTF-8 text.
+TEST_F(stream_tracking_test, wide_scans_stop_where_the_bytes_do) {
+    const std::string specials[] = {
+        esc + "*p300X",  esc + "(s0p12h10v0s0b4099T",
+        "\x0e",          "\x0f",
+        "%%X",           "%",
+        "^/^PAGE;EXIT;", "^x",
+        "\xC3\xA9",      "\xE2\x91\x80",
+    };
+    const std::string utf8_ocr = esc + "&t83P" + esc + "(0O" + esc + "(s0p104T";
+    const bool avx2 = wide_scan.avx2;
+    for (const std::string& before : {std::string{}, utf8_ocr}) {
+        for (const std::string& special : specials) {
+            for (size_t offset = 0; offset < 70; ++offset) {
+                const std::string job = before + std::string(offset, 'a') + special +
+                                        std::string(80, 'b') + special + std::string(40, 'c');
+                std::string outputs[3];
+                for (int mode = 0; mode < 3; ++mode) {
+                    restart();
+                    wide_scan.avx2 = mode == 2 && avx2;
+                    outputs[mode] = mode == 0 ? feed_split(job, 1) : feed(job);
+                }
+                EXPECT_EQ(outputs[1], outputs[0]) << "16-byte steps, offset " << offset;
+                EXPECT_EQ(outputs[2], outputs[0]) << "32-byte steps, offset " << offset;
+            }
+        }
+    }
+    wide_scan.avx2 = avx2;
+}
+
 TEST_F(stream_tracking_test, long_pjl_lines_pass_in_pieces) {
     const std::string line = "@PJL COMMENT " + std::string(3000, 'c') + "\r\n";
-    const std::string job = esc + "%-12345X" + line + "@PJL " + std::string(2000, ' ') + "X\n" + esc + "E";
+    const std::string job =
+        esc + "%-12345X" + line + "@PJL " + std::string(2000, ' ') + "X\n" + esc + "E";
     EXPECT_EQ(feed_split(job, 100), job);
 }
 
