@@ -547,8 +547,9 @@ static_assert([] {
 // For letters that begin no whole keyword: the letters after which none can
 // follow any more (0: the letters end before that is known, or the first
 // begins none). No keyword is a prefix of another, so a keyword acts as soon
-// as its last letter arrives.
-uint32_t keyword_miss_length(uint32_t key, uint32_t available) {
+// as its last letter arrives. By comparison with every keyword of the first
+// letter.
+constexpr uint32_t compared_miss_length(uint32_t key, uint32_t available) {
     const auto first = static_cast<uint8_t>(key >> 24);
     if (first < 'A' || first > 'Z') return 0;
     const letter_range range = keyword_ranges[first - 'A'];
@@ -561,6 +562,45 @@ uint32_t keyword_miss_length(uint32_t key, uint32_t available) {
     // The letter after the longest shared prefix ends the match, if it came.
     return longest_shared < available ? longest_shared + 1 : 0;
 }
+
+// The pairs of letters keywords begin with, one bit each.
+constexpr uint32_t letter_pair(uint32_t key) {
+    return ((key >> 24) - 'A') * 26 + (((key >> 16) & 0xFF) - 'A');
+}
+constexpr auto keyword_letter_pairs = [] {
+    std::array<uint32_t, (26 * 26 + 31) / 32> bits{};
+    for (const keyword_entry& entry : keywords)
+        bits[letter_pair(entry.name) / 32] |= 1u << (letter_pair(entry.name) % 32);
+    return bits;
+}();
+
+// The same; most such letters share no more than their first with any
+// keyword, which one look-up tells.
+constexpr uint32_t keyword_miss_length(uint32_t key, uint32_t available) {
+    const auto first = static_cast<uint8_t>(key >> 24);
+    const auto second = static_cast<uint8_t>(key >> 16);
+    if (available >= 2 && first >= 'A' && first <= 'Z') {
+        const bool pair_begins_one =
+            second >= 'A' && second <= 'Z' &&
+            (keyword_letter_pairs[letter_pair(key) / 32] >> (letter_pair(key) % 32) & 1u) != 0;
+        if (!pair_begins_one) return keyword_ranges[first - 'A'].end != 0 ? 2 : 1;
+    }
+    return compared_miss_length(key, available);
+}
+static_assert([] {
+    for (uint32_t a = 'A' - 1; a <= 'Z' + 1; ++a)
+        for (uint32_t b = 'A' - 1; b <= 'Z' + 1; ++b)
+            for (const uint32_t c : {uint32_t{' '}, uint32_t{'A'}, uint32_t{'T'}})
+                for (uint32_t available = 1; available <= 4; ++available) {
+                    const uint32_t key =
+                        (a << 24 | b << 16 | c << 8 | 'X') & (~uint32_t{0} << (32 - 8 * available));
+                    uint32_t length = 0;
+                    if (whole_keyword(key, available, length) == nullptr &&
+                        keyword_miss_length(key, available) != compared_miss_length(key, available))
+                        return false;
+                }
+    return true;
+}());
 
 // The keyword the letters begin (see whole_keyword), or no entry and
 // `length` as keyword_miss_length gives it.
