@@ -756,22 +756,18 @@ bool has_avx2() {
 }
 #endif
 
-uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length, bool utf8,
-                      bool percent_pairs) {
+// The scan for a kind of text (UTF-8 or not, '%' pairs or single), chosen
+// once for a run of stops.
+using run_end_fn = uint32_t (*)(const uint8_t* input, uint32_t end, uint32_t length);
+template <bool utf8, bool percent_pairs> run_end_fn wide_scanner() {
 #if defined(__x86_64__)
-    if (wide_scan.avx2) {
-        if (utf8)
-            return percent_pairs ? avx2_run_end<true, true>(input, end, length)
-                                 : avx2_run_end<true, false>(input, end, length);
-        return percent_pairs ? avx2_run_end<false, true>(input, end, length)
-                             : avx2_run_end<false, false>(input, end, length);
-    }
+    if (wide_scan.avx2) return avx2_run_end<utf8, percent_pairs>;
 #endif
-    if (utf8)
-        return percent_pairs ? wide_run_end<true, true>(input, end, length)
-                             : wide_run_end<true, false>(input, end, length);
-    return percent_pairs ? wide_run_end<false, true>(input, end, length)
-                         : wide_run_end<false, false>(input, end, length);
+    return wide_run_end<utf8, percent_pairs>;
+}
+run_end_fn wide_scanner(bool utf8, bool percent_pairs) {
+    if (utf8) return percent_pairs ? wide_scanner<true, true>() : wide_scanner<true, false>();
+    return percent_pairs ? wide_scanner<false, true>() : wide_scanner<false, false>();
 }
 #else
 // The input is scanned a machine word at a time: eight bytes on 64-bit
@@ -825,15 +821,33 @@ scan_word special_bytes(scan_word word, scan_word utf8_highs) {
 // The end of the run of plain bytes from `begin`: the first special byte, or
 // `length`. With `percent_pairs`, a '%' that another does not follow may be
 // taken as plain (it cannot begin a marker section).
-uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bool utf8,
-                       bool percent_pairs) {
+// How a run of plain text is scanned: set up once for the runs of a step.
+struct plain_scan {
+    bool utf8;
+    bool percent_pairs; // a single '%' is plain
+#if defined(__SSE2__)
+    run_end_fn wide;
+#endif
+    plain_scan(bool utf8_text, bool percent_pairs_only)
+        : utf8(utf8_text), percent_pairs(percent_pairs_only)
+#if defined(__SSE2__)
+          ,
+          wide(wide_scanner(utf8_text, percent_pairs_only))
+#endif
+    {
+    }
+};
+
+uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length,
+                       const plain_scan& scan) {
     static_assert(first_marker.starts_with("%%"));
+    const bool utf8 = scan.utf8;
     uint32_t end = begin;
 #if defined(__SSE2__)
-    end = wide_run_end(input, begin, length, utf8, percent_pairs);
+    end = scan.wide(input, begin, length);
     if (length - end > 32) return end;
 #else
-    static_cast<void>(percent_pairs); // a '%' stops the word scan; the caller decides
+    // (A '%' stops the word scan; the caller decides.)
     const scan_word utf8_highs = utf8 ? byte_highs : 0;
     for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
         const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
@@ -862,12 +876,13 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length, bo
     // states, and is so again after a mismatch).
     const bool escapes = stream.resume_state == stream.stream_state;
     const bool percents = stream.stream_state == method_pass_through();
+    const plain_scan scan(utf8, percents);
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
     const uint32_t begin = pump.input_index;
     uint32_t end = begin;
     for (;;) {
-        end = plain_run_end(input, end, length, utf8, percents);
+        end = plain_run_end(input, end, length, scan);
         if (end == length) break;
         uint32_t plain = 0;
         if (input[end] == 27 && escapes) {
