@@ -508,11 +508,24 @@ void remember_selection(std::span<const uint8_t> input, uint32_t length) {
 
 // The same first steps as the byte-by-byte reading, without its per-byte
 // collection and dispatch.
-void begin_whole_selection(std::span<const uint8_t> input, uint32_t length) {
+// What begins the reading of any selection but its parameters and texts.
+void begin_selection_reading(uint8_t slot) {
+    job_fonts.selecting_slot = slot;
+    reader = {};
+    stream.escape_state = read_font_selection;
+}
+
+// (A kept selection brings its parameters and texts itself: they are not
+// cleared first.)
+void begin_whole_selection(std::span<const uint8_t> input, uint32_t length, bool kept) {
     begin_escape();
     std::memcpy(work_arena->job_data, input.data(), length);
     stream.escape_length = length;
-    begin_font_selection(input[1] == ')' ? 1 : 0);
+    const uint8_t slot = input[1] == ')' ? 1 : 0;
+    if (kept)
+        begin_selection_reading(slot);
+    else
+        begin_font_selection(slot);
 }
 
 } // namespace
@@ -524,7 +537,7 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
     uint32_t length = 0;
     if (const remembered_selection* known = find_remembered(input)) {
         length = known->length;
-        begin_whole_selection(input, length);
+        begin_whole_selection(input, length, true);
         job.params = known->params;
         texts = known->texts;
         collection.next_order = known->next_order;
@@ -533,7 +546,7 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
         read_simple_selection(input, selection);
         length = selection.length;
         if (length == 0) return 0;
-        begin_whole_selection(input, length);
+        begin_whole_selection(input, length, false);
         for (uint32_t k = 0; k < selection.count; ++k) {
             const simple_selection::list& list = selection.lists[k];
             assign_single(list.letter, list.value, list.places, list.position);
@@ -685,10 +698,8 @@ void reset_font_slots() {
 
 void begin_font_selection(uint8_t slot) {
     clear_job_parameters();
-    job_fonts.selecting_slot = slot;
-    reader = {};
     texts = {.value_start = 3}; // after "ESC(s"
-    stream.escape_state = read_font_selection;
+    begin_selection_reading(slot);
 }
 
 void end_barcode_font_for_symbol_set(uint8_t slot) {
