@@ -265,21 +265,27 @@ inline void note_characteristic_text(uint8_t letter, uint32_t position) {
     texts.given[k] = {static_cast<uint16_t>(start), static_cast<uint16_t>(position)};
 }
 
-// An ordinary selection for the primary slot: its characteristics replace
-// those the primary font had.
-void remember_primary_font() {
-    const std::span<const uint8_t> selection = escape_collection();
+// The characteristics' texts a selection gives the primary font.
+struct primary_texts {
+    uint32_t given = 0; // a bit per characteristic
+    std::array<std::array<uint8_t, primary_value_size>, primary_characteristics> values{};
+    std::array<uint8_t, primary_characteristics> lengths{};
+};
+
+void read_primary_texts(std::span<const uint8_t> selection, primary_texts& read) {
     // The collection (job_data) reaches far past any selection: a value is
     // copied whole, at its full size, when it holds no spaces.
     static_assert(job_data_size >= escape_collection_limit + primary_value_size);
+    read.given = 0;
     for (uint32_t k = 0; k < primary_characteristics; ++k) {
         const characteristic_text& given = texts.given[k];
         // (A selection replaced by other text has left the collection.)
         if (given.end == 0 || given.end > selection.size()) continue;
-        auto& value = job_fonts.primary_values[k];
+        read.given |= 1u << k;
+        auto& value = read.values[k];
         if (!texts.any_spaces) {
             std::memcpy(value.data(), work_arena->job_data + given.start, value.size());
-            job_fonts.primary_lengths[k] = static_cast<uint8_t>(given.end - given.start);
+            read.lengths[k] = static_cast<uint8_t>(given.end - given.start);
             continue;
         }
         // Spaces are written over by the next character (the text without
@@ -289,7 +295,31 @@ void remember_primary_font() {
             value[length] = selection[i];
             length += selection[i] != ' ' ? 1 : 0;
         }
-        job_fonts.primary_lengths[k] = static_cast<uint8_t>(length);
+        read.lengths[k] = static_cast<uint8_t>(length);
+    }
+}
+
+// While a kept selection (read whole before) ends: the texts it gave then.
+struct kept_primary_texts {
+    const primary_texts* texts = nullptr;
+    uint32_t selection_length = 0;
+};
+kept_primary_texts kept_primary;
+
+// An ordinary selection for the primary slot: its characteristics replace
+// those the primary font had.
+void remember_primary_font() {
+    primary_texts read;
+    const primary_texts* given = kept_primary.texts;
+    // (Unless the selection has left the collection since.)
+    if (given == nullptr || stream.escape_length != kept_primary.selection_length) {
+        read_primary_texts(escape_collection(), read);
+        given = &read;
+    }
+    for (uint32_t k = 0; k < primary_characteristics; ++k) {
+        if ((given->given >> k & 1u) == 0) continue;
+        job_fonts.primary_values[k] = given->values[k];
+        job_fonts.primary_lengths[k] = given->lengths[k];
     }
 }
 
@@ -483,6 +513,7 @@ struct remembered_selection {
     std::array<job_parameter, parameter_count> params{};
     selection_texts texts{};
     uint32_t next_order = 0;
+    primary_texts primary{};
 };
 std::array<remembered_selection, 2> remembered;
 uint32_t next_remembered = 0;
@@ -503,11 +534,10 @@ void remember_selection(std::span<const uint8_t> input, uint32_t length) {
     r.params = job.params;
     r.texts = texts;
     r.next_order = collection.next_order;
+    read_primary_texts(input.first(length), r.primary);
     next_remembered = (next_remembered + 1) % remembered.size();
 }
 
-// The same first steps as the byte-by-byte reading, without its per-byte
-// collection and dispatch.
 // What begins the reading of any selection but its parameters and texts.
 void begin_selection_reading(uint8_t slot) {
     job_fonts.selecting_slot = slot;
@@ -515,8 +545,9 @@ void begin_selection_reading(uint8_t slot) {
     stream.escape_state = read_font_selection;
 }
 
-// (A kept selection brings its parameters and texts itself: they are not
-// cleared first.)
+// The same first steps as the byte-by-byte reading, without its per-byte
+// collection and dispatch. (A kept selection brings its parameters and
+// texts itself: they are not cleared first.)
 void begin_whole_selection(std::span<const uint8_t> input, uint32_t length, bool kept) {
     begin_escape();
     std::memcpy(work_arena->job_data, input.data(), length);
@@ -541,6 +572,7 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
         job.params = known->params;
         texts = known->texts;
         collection.next_order = known->next_order;
+        kept_primary = {&known->primary, length};
     } else {
         simple_selection selection;
         read_simple_selection(input, selection);
@@ -554,6 +586,7 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
         remember_selection(input, length);
     }
     end_of_selection();
+    kept_primary = {};
     return length;
 }
 
