@@ -306,21 +306,25 @@ struct kept_primary_texts {
 };
 kept_primary_texts kept_primary;
 
+void give_primary_texts(const primary_texts& given) {
+    for (uint32_t k = 0; k < primary_characteristics; ++k) {
+        if ((given.given >> k & 1u) == 0) continue;
+        job_fonts.primary_values[k] = given.values[k];
+        job_fonts.primary_lengths[k] = given.lengths[k];
+    }
+}
+
 // An ordinary selection for the primary slot: its characteristics replace
 // those the primary font had.
 void remember_primary_font() {
-    primary_texts read;
-    const primary_texts* given = kept_primary.texts;
     // (Unless the selection has left the collection since.)
-    if (given == nullptr || stream.escape_length != kept_primary.selection_length) {
-        read_primary_texts(escape_collection(), read);
-        given = &read;
+    if (kept_primary.texts != nullptr && stream.escape_length == kept_primary.selection_length) {
+        give_primary_texts(*kept_primary.texts);
+        return;
     }
-    for (uint32_t k = 0; k < primary_characteristics; ++k) {
-        if ((given->given >> k & 1u) == 0) continue;
-        job_fonts.primary_values[k] = given->values[k];
-        job_fonts.primary_lengths[k] = given->lengths[k];
-    }
+    primary_texts read;
+    read_primary_texts(escape_collection(), read);
+    give_primary_texts(read);
 }
 
 // An upper-case letter ends the selection.

@@ -976,7 +976,10 @@ class command_end_search {
         const auto string_length = static_cast<size_t>(close - string);
         if (hex_escape_char != 0 && std::memchr(string, hex_escape_char, string_length) != nullptr)
             return 0;
-        return command_end(input, static_cast<uint32_t>(close + 1 - input), length);
+        const auto after = static_cast<uint32_t>(close + 1 - input);
+        // Most strings end their command.
+        if (after < length && input[after] == ';' && terminator_first_ != ';') return after + 1;
+        return command_end(input, after, length);
     }
 
   private:
