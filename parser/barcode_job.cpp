@@ -685,6 +685,7 @@ uint32_t take_transparent_data(std::span<const uint8_t> input) {
     // All but the announced last byte, which ends the data the byte-by-byte
     // way (and prints the symbol).
     const uint32_t left = collection.transparent_count - collection.transparent_seen;
+    if (left <= 1) return 0; // (the state ends with the last byte; never fewer left)
     const auto count = static_cast<uint32_t>(std::min<size_t>(input.size(), left - 1));
     if (count == 0) return 0;
     const uint32_t seen = collection.transparent_seen;

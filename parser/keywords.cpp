@@ -604,7 +604,7 @@ static_assert([] {
 
 // The keyword the letters begin (see whole_keyword), or no entry and
 // `length` as keyword_miss_length gives it.
-const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& length) {
+constexpr const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& length) {
     if (const keyword_entry* entry = whole_keyword(key, available, length)) return entry;
     length = keyword_miss_length(key, available);
     return nullptr;
@@ -613,9 +613,7 @@ const keyword_entry* find_keyword(uint32_t key, uint32_t available, uint32_t& le
 // The keyword the letters read so far make, if any; `is_prefix` when more
 // letters may still make one.
 const keyword_entry* match_keyword(bool& is_prefix) {
-    uint32_t key = 0;
-    for (uint32_t i = 0; i < cl.keyword_length; ++i)
-        key |= uint32_t{cl.keyword[i]} << (24 - 8 * i);
+    const uint32_t key = packed_upper(std::span(cl.keyword).first(cl.keyword_length));
     uint32_t length = 0;
     const keyword_entry* entry = find_keyword(key, cl.keyword_length, length);
     is_prefix = entry == nullptr && length == 0 && cl.keyword[0] >= 'A' && cl.keyword[0] <= 'Z';
@@ -818,26 +816,27 @@ scan_word special_bytes(scan_word word, scan_word utf8_highs) {
 
 #endif
 
-// The end of the run of plain bytes from `begin`: the first special byte, or
-// `length`. With `percent_pairs`, a '%' that another does not follow may be
-// taken as plain (it cannot begin a marker section).
 // How a run of plain text is scanned: set up once for the runs of a step.
+// With `percent_pairs`, a '%' that another does not follow may be taken as
+// plain (it cannot begin a marker section); the word scan of the
+// controllers stops at every '%' and leaves it to the caller.
 struct plain_scan {
     bool utf8;
-    bool percent_pairs; // a single '%' is plain
 #if defined(__SSE2__)
     run_end_fn wide;
 #endif
-    plain_scan(bool utf8_text, bool percent_pairs_only)
-        : utf8(utf8_text), percent_pairs(percent_pairs_only)
+    plain_scan(bool utf8_text, [[maybe_unused]] bool percent_pairs)
+        : utf8(utf8_text)
 #if defined(__SSE2__)
           ,
-          wide(wide_scanner(utf8_text, percent_pairs_only))
+          wide(wide_scanner(utf8_text, percent_pairs))
 #endif
     {
     }
 };
 
+// The end of the run of plain bytes from `begin`: the first special byte, or
+// `length`.
 uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length,
                        const plain_scan& scan) {
     static_assert(first_marker.starts_with("%%"));
@@ -847,7 +846,6 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length,
     end = scan.wide(input, begin, length);
     if (length - end > 32) return end;
 #else
-    // (A '%' stops the word scan; the caller decides.)
     const scan_word utf8_highs = utf8 ? byte_highs : 0;
     for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
         const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
@@ -939,8 +937,7 @@ class command_end_search {
             }
 #endif
             const uint8_t b = input[i];
-            // The usual end: a ';' outside quotes that is no terminator's.
-            if (b == ';' && matched == 0 && !in_quote && terminator_first_ != ';') return i + 1;
+            if (matched == 0 && !in_quote && is_plain_end(b)) return i + 1;
             const uint8_t u = upper_map[b];
             if (u == upper_map[terminator_[matched]]) {
                 if (++matched == terminator_.size()) return i + 1;
@@ -978,11 +975,17 @@ class command_end_search {
             return 0;
         const auto after = static_cast<uint32_t>(close + 1 - input);
         // Most strings end their command.
-        if (after < length && input[after] == ';' && terminator_first_ != ';') return after + 1;
+        if (after < length && is_plain_end(input[after])) return after + 1;
         return command_end(input, after, length);
     }
 
   private:
+    // The usual end of a command: a ';' outside quotes that cannot begin
+    // the terminator.
+    bool is_plain_end(uint8_t b) const {
+        return b == ';' && terminator_first_ != ';';
+    }
+
 #if defined(__SSE2__)
     // The first byte from `i` on that may change the reading (or `length`
     // when none of the whole sixteen-byte steps holds one).
@@ -1037,11 +1040,10 @@ class command_end_search {
         const uint32_t available = std::min<uint32_t>(4, length - start);
         const uint32_t key = packed_upper({input + start, available});
         uint32_t count = 0;
-        const keyword_entry* entry = whole_keyword(key, available, count);
+        const keyword_entry* entry = find_keyword(key, available, count);
         const auto first = static_cast<uint8_t>(key >> 24);
         const bool letter_first = first >= 'A' && first <= 'Z';
         if (entry == nullptr) {
-            count = keyword_miss_length(key, available);
             // No keyword: the command is passed from the byte that showed it
             // (a first byte that begins none, or the letter that ends the
             // match); the introducer and letters that end too soon are left
