@@ -20,17 +20,23 @@ namespace {
 
 uint64_t power_of_ten(uint32_t places) { return powers_of_ten[std::min<uint32_t>(places, 9)]; }
 
-// A length written as a PCL number, with a leading '+'.
-void write_plus_length(exact_length length) {
+// A length's digits as a PCL number (without its sign).
+formatted_number length_digits(exact_length length) {
     drop_trailing_zeros(length.value, length.places);
     // Beyond 32 bits only the finest places are dropped.
     while (length.value > 0xFFFFFFFFu && length.places > 0) {
         length.value = quotient_wide(length.value + 5, 10);
         --length.places;
     }
+    return format_fixed(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)),
+                       length.places);
+}
+
+// A length written as a PCL number, with a leading '+'.
+void write_plus_length(exact_length length) {
     write_byte('+');
-    write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(length.value, 0xFFFFFFFFu)),
-                   length.places);
+    const formatted_number digits = length_digits(length);
+    write_bytes(digits.text, digits.length);
 }
 
 void write_escape(std::string_view sequence) { write_text(sequence); }
@@ -40,29 +46,55 @@ bool operator==(const width_value& a, const width_value& b) {
 }
 
 // The command of a bar or of a space's move, kept with the widths it was
-// written from. A symbol draws hundreds of elements from a few widths: each
+// made from. A symbol draws hundreds of elements from a few widths: each
 // command is formatted once and then copied whole, for as long as the widths
 // stay (from symbol to symbol too).
 struct element_text {
-    width_value first;              // the bar
-    width_value second;             // the height (bars) or the space (moves)
-    uint32_t length = 0;            // 0: none kept
-    std::array<uint8_t, 28> text{}; // the longest: ESC*c + 11 + a + 10 + v0P
+    // The longest command is 28 bytes (ESC*c + 11 + a + 10 + v0P); the
+    // array is a whole 32 so that it can be copied in one fixed-size move.
+    static constexpr uint32_t capacity = 32;
+
+    width_value first;  // the bar
+    width_value second; // the height (bars) or the space (moves)
+    uint32_t length = 0; // 0: none made yet
+    std::array<uint8_t, capacity> text{};
 
     bool made_from(const width_value& a, const width_value& b) const {
         return length != 0 && a == first && b == second;
     }
-    void write() const { write_bytes(text.data(), length); }
-    // Keeps the command just written from `start`, unless a write was
-    // refused (it may be cut short).
-    void keep(const uint8_t* start, const width_value& a, const width_value& b) {
-        const auto count = static_cast<size_t>(output.cursor - start);
-        if (output.overflowed || count > text.size()) return;
-        first = a;
-        second = b;
-        length = static_cast<uint32_t>(count);
-        std::memcpy(text.data(), start, count);
+    void append(const void* part, uint32_t count) {
+        count = std::min(count, capacity - length);
+        std::memcpy(text.data() + length, part, count);
+        length += count;
     }
+    void append(std::string_view part) { append(part.data(), static_cast<uint32_t>(part.size())); }
+    void append(formatted_number number) { append(number.text, number.length); }
+
+    // ESC*c<w>a<height>v0P: a filled rectangle that leaves the cursor.
+    void make_bar(const width_value& w, const width_value& height) {
+        first = w;
+        second = height;
+        length = 0;
+        append("\x1b*c");
+        append(format_fixed(w.value, w.places));
+        append("a");
+        append(format_fixed(height.value, 0));
+        append("v0P");
+    }
+    // ESC*p+<bar + space>X: the cursor, still at the bar's left edge, moves
+    // past the bar and the space.
+    void make_move(const width_value& bar, const width_value& space) {
+        first = bar;
+        second = space;
+        exact_length past;
+        past.add(bar);
+        past.add(space);
+        length = 0;
+        append("\x1b*p+");
+        append(length_digits(past));
+        append("X");
+    }
+    void write() const { write_bytes(text.data(), length); }
 };
 
 constexpr uint32_t width_classes = 4;
@@ -149,22 +181,19 @@ void symbol_begin() {
     }
 }
 
+namespace {
+width_value bar_height() {
+    return {static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0};
+}
+} // namespace
+
 width_value draw_bar(uint32_t width_class) {
     const uint32_t index = class_index(width_class);
     const width_value w = resolved.bar_widths[index];
-    const width_value height{static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0};
+    const width_value height = bar_height();
     element_text& bar = element_cache.bars[index];
-    if (bar.made_from(w, height)) {
-        bar.write();
-    } else {
-        const uint8_t* const start = output.cursor;
-        write_escape("\x1b*c");
-        write_unsigned(w.value, w.places);
-        write_byte('a');
-        write_unsigned(height.value, 0);
-        write_escape("v0P");
-        bar.keep(start, w, height);
-    }
+    if (!bar.made_from(w, height)) bar.make_bar(w, height);
+    bar.write();
     element_cache.last_bar_class = index;
     drawing.last_bar = w;
     const int32_t start = drawing.width.whole();
@@ -181,19 +210,8 @@ width_value draw_space(uint32_t width_class) {
     const uint32_t index = class_index(width_class);
     const width_value s = resolved.space_widths[index];
     element_text& move = element_cache.moves[element_cache.last_bar_class * width_classes + index];
-    if (move.made_from(drawing.last_bar, s)) {
-        move.write();
-    } else {
-        // The cursor still stands at the left edge of the bar: move past both.
-        const uint8_t* const start = output.cursor;
-        exact_length past;
-        past.add(drawing.last_bar);
-        past.add(s);
-        write_escape("\x1b*p");
-        write_plus_length(past);
-        write_byte('X');
-        move.keep(start, drawing.last_bar, s);
-    }
+    if (!move.made_from(drawing.last_bar, s)) move.make_move(drawing.last_bar, s);
+    move.write();
     drawing.width.add(s);
     return s;
 }
@@ -247,14 +265,103 @@ void symbol_end() {
     }
 }
 
-void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::array<uint8_t, 6>> table) {
-    for (const uint8_t value : values) {
-        const auto& pattern = table[value < table.size() ? value : 0];
-        for (int i = 0; i < 6; i += 2) {
-            draw_bar(pattern[i]);
-            draw_space(pattern[i + 1]);
+namespace {
+
+// The widths that draw by copies: whole 1/600 inch and at most this many
+// (default module widths are a few units), so that a pattern's six elements
+// add at most 6 x 65,535 to the symbol's width.
+constexpr uint32_t largest_copied_width = 0xFFFF;
+// Below this width a pattern's elements cannot pass the largest recorded
+// bar edge (31 bits): the running width needs no clamping.
+constexpr uint64_t copied_width_limit = 0x7FFFFFFF - 6 * largest_copied_width;
+
+// Every width of the symbol whole and small, and its width so far whole.
+bool copied_widths() {
+    if (drawing.width.places != 0) return false;
+    for (uint32_t c = 0; c < width_classes; ++c) {
+        const width_value bar = resolved.bar_widths[c];
+        const width_value space = resolved.space_widths[c];
+        if (bar.places != 0 || space.places != 0 || bar.value > largest_copied_width ||
+            space.value > largest_copied_width)
+            return false;
+    }
+    return true;
+}
+
+// The commands of every bar and move of the current widths.
+void make_element_texts() {
+    const width_value height = bar_height();
+    for (uint32_t b = 0; b < width_classes; ++b) {
+        const width_value bar = resolved.bar_widths[b];
+        if (!element_cache.bars[b].made_from(bar, height)) element_cache.bars[b].make_bar(bar, height);
+        for (uint32_t s = 0; s < width_classes; ++s) {
+            element_text& move = element_cache.moves[b * width_classes + s];
+            const width_value space = resolved.space_widths[s];
+            if (!move.made_from(bar, space)) move.make_move(bar, space);
         }
     }
+}
+
+uint8_t* copy_element(uint8_t* cursor, const element_text& element) {
+    std::memcpy(cursor, element.text.data(), element_text::capacity);
+    return cursor + element.length;
+}
+
+} // namespace
+
+void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::array<uint8_t, 6>> table) {
+    if (values.empty()) return;
+    // With whole, small widths the commands are made once and copied whole
+    // into the output while a pattern's worst case fits, the running width
+    // and the bar edges kept in locals. Otherwise, near the output's limit
+    // and past the copied width limit, the element writers draw (they cut
+    // and report an overflow, and clamp the width).
+    const bool copied = copied_widths();
+    if (copied) make_element_texts();
+    constexpr uint32_t pattern_room = 6 * element_text::capacity;
+    uint8_t* cursor = output.cursor;
+    uint64_t total = drawing.width.value;
+    uint32_t bar_count = drawing.bar_count;
+    uint32_t last_bar = element_cache.last_bar_class;
+    for (const uint8_t value : values) {
+        const auto& pattern = table[value < table.size() ? value : 0];
+        if (!copied || static_cast<size_t>(output.limit - cursor) < pattern_room ||
+            total >= copied_width_limit) {
+            output.cursor = cursor;
+            drawing.width.value = total;
+            drawing.bar_count = bar_count;
+            for (int i = 0; i < 6; i += 2) {
+                draw_bar(pattern[i]);
+                draw_space(pattern[i + 1]);
+            }
+            cursor = output.cursor;
+            total = drawing.width.value;
+            bar_count = drawing.bar_count;
+            last_bar = element_cache.last_bar_class;
+            continue;
+        }
+        auto width = static_cast<uint32_t>(total);
+        for (int i = 0; i < 6; i += 2) {
+            const uint32_t b = class_index(pattern[i]);
+            const uint32_t s = class_index(pattern[i + 1]);
+            cursor = copy_element(cursor, element_cache.bars[b]);
+            const uint32_t bar_end = width + resolved.bar_widths[b].value;
+            if (bar_count < recorded_bars) {
+                work_arena->bar_starts[bar_count] = static_cast<int32_t>(width);
+                work_arena->bar_ends[bar_count] = static_cast<int32_t>(bar_end) - 1;
+                ++bar_count;
+            }
+            cursor = copy_element(cursor, element_cache.moves[b * width_classes + s]);
+            width = bar_end + resolved.space_widths[s].value;
+            last_bar = b;
+        }
+        total = width;
+    }
+    output.cursor = cursor;
+    drawing.width.value = total;
+    drawing.bar_count = bar_count;
+    element_cache.last_bar_class = last_bar;
+    drawing.last_bar = resolved.bar_widths[last_bar];
 }
 
 namespace {

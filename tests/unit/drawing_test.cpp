@@ -4,6 +4,10 @@
 #include "linear/drawing.h"
 #include "linear/human_text.h"
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 using namespace bcfilt;
 
 namespace {
@@ -59,6 +63,64 @@ TEST_F(drawing_test, a_bar_cut_short_is_written_whole_next_time) {
     output_rewind();
     draw_bar(1);
     EXPECT_EQ(written(), esc + "*c77a1234v0P");
+}
+
+// A string of six-element patterns is drawn as its elements one by one
+// would be: the same bytes, width, bar edges and last bar, with whole and
+// with decimal widths, past the 550 recorded bars, and at every output limit
+// (near the limit the copies give way to the element writers).
+TEST_F(drawing_test, pattern_strings_draw_as_their_elements_do) {
+    constexpr std::array<std::array<uint8_t, 6>, 3> table = {{
+        {2, 1, 2, 2, 2, 2}, {1, 1, 4, 1, 3, 1}, {4, 2, 1, 3, 1, 1}}};
+    struct drawn {
+        std::string bytes;
+        bool overflowed;
+        uint64_t width;
+        uint32_t places;
+        std::vector<int32_t> starts, ends;
+        uint32_t last_bar;
+        bool operator==(const drawn&) const = default;
+    };
+    const auto draw = [&](std::span<const uint8_t> values, size_t room, bool by_elements) {
+        output_rewind();
+        drawing = {};
+        output.limit = output.begin + std::min<size_t>(room, output.end - output.begin);
+        if (by_elements) {
+            for (const uint8_t value : values)
+                for (int i = 0; i < 6; i += 2) {
+                    draw_bar(table[value % 3][i]);
+                    draw_space(table[value % 3][i + 1]);
+                }
+        } else {
+            draw_pattern_string(values, table);
+        }
+        return drawn{written(), output.overflowed, drawing.width.value, drawing.width.places,
+                     {bar_starts().begin(), bar_starts().end()}, {bar_ends().begin(), bar_ends().end()},
+                     drawing.last_bar.value};
+    };
+    std::vector<uint8_t> values;
+    for (int i = 0; i < 200; ++i) values.push_back(static_cast<uint8_t>(i * 7 % 3));
+    // The last set makes the longest commands (28 and 16 bytes).
+    const std::array<std::array<width_value, 4>, 3> width_sets = {{
+        {width_value{6, 0}, {12, 0}, {18, 0}, {24, 0}},
+        {width_value{65, 1}, {13, 0}, {195, 1}, {26, 0}},
+        {width_value{4294967295, 0}, {4294967294, 0}, {4294967293, 0}, {4294967292, 0}}}};
+    for (const auto& widths : width_sets) {
+        resolved.bar_height_dp = widths[0].value > 1000 ? 2147483647 : 290;
+        resolved.bar_widths = widths;
+        resolved.space_widths = {widths[1], widths[0], widths[3], widths[2]};
+        const drawn whole = draw(values, SIZE_MAX, true);
+        EXPECT_FALSE(whole.overflowed);
+        EXPECT_EQ(whole.starts.size(), 550u);
+        EXPECT_EQ(whole.ends.back(), widths[0].value > 1000 ? 0x7FFFFFFE : whole.ends.back());
+        EXPECT_EQ(draw(values, SIZE_MAX, false), whole);
+        for (size_t room = 0; room < 2 * 6 * 32; ++room) {
+            const std::span<const uint8_t> few = std::span(values).first(3);
+            ASSERT_EQ(draw(few, room, false), draw(few, room, true)) << room;
+        }
+        for (size_t room = whole.bytes.size() - 400; room <= whole.bytes.size() + 1; ++room)
+            ASSERT_EQ(draw(values, room, false), draw(values, room, true)) << room;
+    }
 }
 
 TEST_F(drawing_test, a_font_symbol_balances_and_ends_at_its_right_edge) {
