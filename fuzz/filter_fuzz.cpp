@@ -6,11 +6,11 @@
 // run under ASan and UBSan. Checked, besides the sanitizers: the output
 // handed back stays inside the plug-in's buffers, it does not depend on how
 // the input is split into buffers, and the normal and bytewise builds give
-// the same bytes for the one-buffer and the derived split (in one-byte
-// buffers no bulk path has two bytes to take). Every other input runs with
-// find-and-replace pairs active (short find strings, or in turn long ones
-// that the matcher passes over by sampled blocks); every run ends with the
-// empty buffer that ends a job.
+// the same bytes for the one-buffer or, in turn, the derived split (in
+// one-byte buffers no bulk path has two bytes to take). Every other input
+// runs with find-and-replace pairs active (short find strings, or in turn
+// long ones that the matcher passes over by sampled blocks); every run ends
+// with the empty buffer that ends a job.
 //
 // The instrumented copy runs one split of the three (the one derived from the
 // input, which has buffer ends inside tokens as well as long buffers): it
@@ -345,6 +345,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // together: every other input (chosen by the hash, apart from the
     // pairs) runs them.
     const bool one_byte_buffers = (input_hash(input) >> 1) % 2 == 0;
+    // The bytewise build runs one split per input, the one buffer or the
+    // derived split in turn (chosen by the hash too): each split checks
+    // the two builds alike, and that the normal build does not depend on
+    // the split is checked on every input.
+    const size_t bytewise_split_index = (input_hash(input) >> 3) % 2 == 0 ? 0 : derived_split_index;
 
     largest_call_output = 0;
     for (size_t i = 0; i < std::size(splits); ++i) {
@@ -356,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // In one-byte buffers no bulk path has two bytes to take: the
         // bytewise build would run the same code again, at the highest cost
         // of any run (the one-buffer comparison below covers that split).
-        if (i == one_byte_split_index) continue;
+        if (i != bytewise_split_index) continue;
         run(bytewise_copy, input, s.lengths, pairs, bytewise_output);
         write_digest(input, s.name, bytewise_copy, bytewise_output);
         expect_same(split_outputs[i], bytewise_output, "normal against bytewise build, ", s.name);

@@ -1227,7 +1227,10 @@ void command_dispatch() {
 
 void keywords_startup() {
 #if defined(__x86_64__)
-    wide_scan.avx2 = has_avx2();
+    if (!wide_scan.processor_asked) {
+        wide_scan.avx2 = has_avx2();
+        wide_scan.processor_asked = true;
+    }
 #endif
     cl = {};
     cl.introducer = {introducer_first, introducer_middle_default, introducer_last};

@@ -44,9 +44,14 @@ extern command_language_state command_language;
 
 // How plain text is scanned on x86_64: 32 bytes at once in two 16-byte
 // registers, or in one 32-byte register where the processor has AVX2 (found
-// at start-up; tests set it to run both). The bytes found are the same.
+// at the first start-up; tests set it to run both). The bytes found are
+// the same.
 struct wide_scan_choice {
     bool avx2 = false;
+    // The processor does not change while the module is loaded, and asking
+    // it traps to the hypervisor on a virtual machine (microseconds): it is
+    // asked once per process, not at every start-up.
+    bool processor_asked = false;
 };
 extern wide_scan_choice wide_scan;
 
