@@ -823,19 +823,27 @@ bool copy_raster_rows() {
     const uint32_t length = pump.input_length;
     constexpr uint32_t longest_header = 32;
     if (stream.stream_state != pass_through_bytes) return false;
+    // After a whole row the stream resumes in the state it came from: rows
+    // follow one another only when that is plain passing.
+    const bool rows_follow = stream.resume_state == pass_through_bytes;
     uint32_t i = pump.input_index;
     // The last row taken: the state is left as its bytes leave it.
     uint32_t last_row = 0;
     uint32_t last_header = 0;
     uint32_t last_count = 0;
     uint32_t last_data = 0;
+    // Rows are copied straight to the output while they fit; one that does
+    // not goes through the writer, which takes what fits and notes the rest.
+    uint8_t* cursor = output.cursor;
+    auto room = static_cast<size_t>(output.limit - cursor);
     while (length - i > 3 && input[i] == esc && input[i + 1] == '*' && input[i + 2] == 'b') {
         // Parameters of at most nine digits (they cannot overflow), each
         // group ended by a lower-case letter; then the final.
+        const uint32_t header_end = std::min(length, i + longest_header);
         uint32_t j = i + 3;
         uint32_t count = 0;
         uint32_t digits = 0;
-        for (; j < length && j - i < longest_header; ++j) {
+        for (; j < header_end; ++j) {
             const uint8_t b = input[j];
             if (is_digit(b) && digits < 9) {
                 count = count * 10 + static_cast<uint32_t>(b - '0');
@@ -850,16 +858,26 @@ bool copy_raster_rows() {
         if (j == length || count == 0 || (input[j] != 'W' && input[j] != 'V')) break;
         const uint32_t header = j + 1 - i;
         const uint32_t data = std::min(count, length - (j + 1));
-        write_bytes(input + i, header + data);
+        const uint32_t row = header + data;
+        if (row <= room) {
+            std::memcpy(cursor, input + i, row);
+            cursor += row;
+            room -= row;
+        } else {
+            output.cursor = cursor;
+            write_bytes(input + i, row);
+            cursor = output.cursor;
+            room = static_cast<size_t>(output.limit - cursor);
+        }
         last_row = i;
         last_header = header;
         last_count = count;
         last_data = data;
         i = j + 1 + data;
-        // A row cut short by the buffer's end leaves its data to the copy;
-        // after a whole one the stream resumes in the state it came from.
-        if (data < count || stream.resume_state != pass_through_bytes) break;
+        // A row cut short by the buffer's end leaves its data to the copy.
+        if (data < count || !rows_follow) break;
     }
+    output.cursor = cursor;
     if (i == pump.input_index) return false;
     std::memcpy(collection(), input + last_row, last_header);
     stream.escape_length = 0;
