@@ -711,25 +711,47 @@ uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length) {
 }
 
 #if defined(__x86_64__)
+// The bytes the 32-byte scan compares with, each repeated 32 times.
+constexpr std::array<uint8_t, 5> wide_pattern_bytes = {'%', 27, 0xFE, 14, introducer_first};
+alignas(32) constexpr auto wide_patterns = [] {
+    std::array<std::array<uint8_t, 32>, wide_pattern_bytes.size()> patterns{};
+    for (size_t p = 0; p < patterns.size(); ++p)
+        patterns[p].fill(wide_pattern_bytes[p]);
+    return patterns;
+}();
+
 // The same scan with 32-byte registers, where the processor has them
 // (AVX2): one compare of each kind per step instead of two.
 template <bool utf8, bool percent_pairs>
 __attribute__((target("avx2"))) uint32_t avx2_run_end(const uint8_t* input, uint32_t end,
                                                       uint32_t length) {
     constexpr uint32_t step = 32;
-    for (; length - end > step; end += step) {
+    if (length <= step) return end;
+    // The patterns are loaded from memory, five loads, rather than built
+    // from immediates at each of the many short runs (the compiler would
+    // build them if it saw their bytes).
+    const uint8_t* patterns = wide_patterns[0].data();
+    __asm__("" : "+r"(patterns));
+    const auto pattern = [patterns](uint32_t index) {
+        return reinterpret_cast<const __m256i*>(patterns + index * 32);
+    };
+    const __m256i percent_bytes = _mm256_load_si256(pattern(0));
+    const __m256i escape_bytes = _mm256_load_si256(pattern(1));
+    const __m256i shift_mask = _mm256_load_si256(pattern(2));
+    const __m256i shift_bytes = _mm256_load_si256(pattern(3));
+    const __m256i introducer_bytes = _mm256_load_si256(pattern(4));
+    for (const uint32_t last = length - step; end < last; end += step) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end));
-        __m256i percent = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('%'));
+        __m256i percent = _mm256_cmpeq_epi8(v, percent_bytes);
         if constexpr (percent_pairs) {
             const __m256i next =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end + 1));
-            percent = _mm256_and_si256(percent, _mm256_cmpeq_epi8(next, _mm256_set1_epi8('%')));
+            percent = _mm256_and_si256(percent, _mm256_cmpeq_epi8(next, percent_bytes));
         }
         __m256i lanes = _mm256_or_si256(
-            _mm256_or_si256(
-                _mm256_cmpeq_epi8(v, _mm256_set1_epi8(27)),
-                _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(-2)), _mm256_set1_epi8(14))),
-            _mm256_or_si256(percent, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(introducer_first))));
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, escape_bytes),
+                            _mm256_cmpeq_epi8(_mm256_and_si256(v, shift_mask), shift_bytes)),
+            _mm256_or_si256(percent, _mm256_cmpeq_epi8(v, introducer_bytes)));
         if constexpr (utf8) lanes = _mm256_or_si256(lanes, v);
         const auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(lanes));
         if (mask != 0) return end + static_cast<uint32_t>(std::countr_zero(mask));
