@@ -307,6 +307,12 @@ struct kept_primary_texts {
 kept_primary_texts kept_primary;
 
 void give_primary_texts(const primary_texts& given) {
+    // A selection that gives every characteristic (most do) replaces all.
+    if (given.given == (1u << primary_characteristics) - 1) {
+        job_fonts.primary_values = given.values;
+        job_fonts.primary_lengths = given.lengths;
+        return;
+    }
     for (uint32_t k = 0; k < primary_characteristics; ++k) {
         if ((given.given >> k & 1u) == 0) continue;
         job_fonts.primary_values[k] = given.values[k];
