@@ -248,9 +248,7 @@ void run(const library_copy& copy, std::span<const uint8_t> input,
         ASAN_POISON_MEMORY_REGION(granule_start(buffer), block_end - granule_start(buffer));
         check_output(copy, data, count);
         largest_call_output = std::max(largest_call_output, count);
-        const size_t end = output.size();
-        output.resize(end + count);
-        if (count != 0) std::memcpy(output.data() + end, data, count);
+        output.insert(output.end(), data, data + count);
         offset += length;
     }
 }
@@ -271,9 +269,9 @@ uint64_t next_random(uint64_t& state) {
 }
 
 // Random lengths from 1 up to a largest size that the hash also chooses.
-std::vector<uint32_t> derived_split(std::span<const uint8_t> input) {
+std::vector<uint32_t> derived_split(std::span<const uint8_t> input, uint64_t hash) {
     constexpr uint32_t largest_sizes[] = {2, 3, 5, 9, 17, 64, 300, 1500};
-    uint64_t state = input_hash(input);
+    uint64_t state = hash;
     const uint32_t largest = largest_sizes[state % std::size(largest_sizes)];
     std::vector<uint32_t> lengths;
     for (size_t done = 0; done < input.size();) {
@@ -335,21 +333,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bytes bytewise_output;
     splits[0].lengths.assign(1, static_cast<uint32_t>(size));
     splits[1].lengths.assign(size, 1);
-    splits[derived_split_index].lengths = derived_split(input);
+    // The choices below take bits of the input's hash of their own (the
+    // split's largest size takes the lowest three).
+    const uint64_t hash = input_hash(input);
+    const auto bit = [hash](int place) { return (hash >> place & 1u) != 0; };
+    splits[derived_split_index].lengths = derived_split(input, hash);
     const bool split_dependent = has_data_control_command(input);
     // Half of them with pairs, short or long in turn.
-    const pair_set pairs = input_hash(input) % 2 == 0          ? pair_set::none
-                           : (input_hash(input) >> 2) % 2 == 0 ? pair_set::short_finds
-                                                               : pair_set::long_finds;
+    const pair_set pairs = !bit(8)  ? pair_set::none
+                           : bit(9) ? pair_set::long_finds
+                                    : pair_set::short_finds;
     // One-byte buffers, a call per byte, cost more than all the other runs
-    // together: every other input (chosen by the hash, apart from the
-    // pairs) runs them.
-    const bool one_byte_buffers = (input_hash(input) >> 1) % 2 == 0;
+    // together: every other input runs them.
+    const bool one_byte_buffers = bit(10);
     // The bytewise build runs one split per input, the one buffer or the
-    // derived split in turn (chosen by the hash too): each split checks
-    // the two builds alike, and that the normal build does not depend on
-    // the split is checked on every input.
-    const size_t bytewise_split_index = (input_hash(input) >> 3) % 2 == 0 ? 0 : derived_split_index;
+    // derived split in turn: each split checks the two builds alike, and
+    // that the normal build does not depend on the split is checked on
+    // every input.
+    const size_t bytewise_split_index = bit(11) ? derived_split_index : 0;
 
     largest_call_output = 0;
     for (size_t i = 0; i < std::size(splits); ++i) {
