@@ -839,7 +839,7 @@ bool copy_raster_rows() {
     while (length - i > 3 && input[i] == esc && input[i + 1] == '*' && input[i + 2] == 'b') {
         // Parameters of at most nine digits (they cannot overflow), each
         // group ended by a lower-case letter; then the final.
-        const uint32_t header_end = std::min(length, i + longest_header);
+        const uint32_t header_end = length - i > longest_header ? i + longest_header : length;
         uint32_t j = i + 3;
         uint32_t count = 0;
         uint32_t digits = 0;
