@@ -81,9 +81,11 @@ TEST_F(drawing_test, pattern_strings_draw_as_their_elements_do) {
         uint32_t last_bar;
         bool operator==(const drawn&) const = default;
     };
+    uint64_t start_width = 0;
     const auto draw = [&](std::span<const uint8_t> values, size_t room, bool by_elements) {
         output_rewind();
         drawing = {};
+        drawing.width.value = start_width;
         output.limit = output.begin + std::min<size_t>(room, output.end - output.begin);
         if (by_elements) {
             for (const uint8_t value : values)
@@ -121,6 +123,14 @@ TEST_F(drawing_test, pattern_strings_draw_as_their_elements_do) {
         for (size_t room = whole.bytes.size() - 400; room <= whole.bytes.size() + 1; ++room)
             ASSERT_EQ(draw(values, room, false), draw(values, room, true)) << room;
     }
+    // A symbol already almost 2^31 units wide: its bar edges stop growing
+    // there.
+    resolved.bar_widths = width_sets[0];
+    resolved.space_widths = width_sets[0];
+    start_width = 0x7FFFFFFF - 20 * 24;
+    const drawn near_limit = draw(values, SIZE_MAX, false);
+    EXPECT_EQ(near_limit.ends.back(), 0x7FFFFFFE);
+    EXPECT_EQ(near_limit, draw(values, SIZE_MAX, true));
 }
 
 TEST_F(drawing_test, a_font_symbol_balances_and_ends_at_its_right_edge) {
