@@ -1188,11 +1188,14 @@ void stream_watch() {
     // One bulk step after another while they apply, as the pump would hand
     // over the byte after each. The last byte of a buffer takes the byte's
     // own path: no bulk step could take more, and trying them all costs more
-    // than the byte (hosts that hand over a byte or two at a time).
-    while (cl.introducer_index == 0 && pump.input_length - pump.input_index > 1 &&
-           (copy_plain_run() || stream_bulk_copy())) {
-        if (pump.parser_state != stream_watch || pump.input_index + 1 >= pump.input_length) return;
-        pump.current_byte = pump.input_buffer[++pump.input_index];
+    // than the byte (hosts that hand over a byte or two at a time). (After a
+    // step the loop leaves before the last byte itself.)
+    if (pump.input_length - pump.input_index > 1) {
+        while (cl.introducer_index == 0 && (copy_plain_run() || stream_bulk_copy())) {
+            if (pump.parser_state != stream_watch || pump.input_index + 1 >= pump.input_length)
+                return;
+            pump.current_byte = pump.input_buffer[++pump.input_index];
+        }
     }
 #endif
     const uint8_t b = current();
