@@ -1,29 +1,32 @@
-// libFuzzer target for the stream filter. Every input goes through three
-// copies of the library, served by the simulated host: the normal build with
-// coverage instrumentation, through the real entry points; the same build
-// without it (-Dbcfilt=bcfilt_plain); and a bytewise build without the
+// libFuzzer target for the stream filter. Every input goes through two of
+// three copies of the library, served by the simulated host: the normal build
+// with coverage instrumentation, through the real entry points, which guides
+// the fuzzer; and, to check it against, either the same build without
+// instrumentation (-Dbcfilt=bcfilt_plain) or a bytewise build without the
 // bulk-copy fast paths (-DBCFILT_BYTEWISE -Dbcfilt=bcfilt_bytewise). All three
 // run under ASan and UBSan. Checked, besides the sanitizers: the output
-// handed back stays inside the plug-in's buffers, it does not depend on how
-// the input is split into buffers, and the normal and bytewise builds give
-// the same bytes for the one-buffer or, in turn, the derived split (in
-// one-byte buffers no bulk path has two bytes to take). Every other input
-// runs with find-and-replace pairs active (short find strings, or in turn
-// long ones that the matcher passes over by sampled blocks); every run ends
-// with the empty buffer that ends a job.
+// handed back stays inside the plug-in's buffers, and the two runs give the
+// same bytes. The instrumented copy takes the split derived from the input
+// (buffer ends inside tokens as well as long buffers); the check, chosen by
+// the input's hash, is one of: the normal build in one buffer or in one-byte
+// buffers (the output does not depend on the split), the bytewise build in
+// one buffer (nor on the build and the split together) or in the same
+// derived split (nor on the build). Every other input runs with
+// find-and-replace pairs active (short find strings, or in turn long ones
+// that the matcher passes over by sampled blocks); every run ends with the
+// empty buffer that ends a job.
 //
-// The instrumented copy runs one split of the three (the one derived from the
-// input, which has buffer ends inside tokens as well as long buffers): it
-// guides the fuzzer, and instrumented code runs several times slower, while
-// its coverage of the other splits would add little.
+// A second run per input, not more: the instrumented run and libFuzzer's
+// bookkeeping cost as much as the checks did together, and an input that
+// misses one check meets it among the many inputs mutated from it.
 //
 // Every run starts the module afresh (reset_module_state, then the host's
 // start-up calls), but the work block is granted once per process and handed
-// out again as it was left: refilling 2 MiB for each of the six runs of an
-// input cost more than most runs. Start-up writes all that the module reads
-// before writing it; tools/fuzz.sh proves it for the seeds by comparing every
-// run's digest (FILTER_FUZZ_DIGESTS=file) against the same input run first in
-// a process of its own, with a fresh block.
+// out again as it was left: refilling 2 MiB for each run of an input cost
+// more than most runs. Start-up writes all that the module reads before
+// writing it; tools/fuzz.sh proves it for the seeds by comparing every run's
+// digest (FILTER_FUZZ_DIGESTS=file) against the same input run first in a
+// process of its own, with a fresh block.
 #include "host/module_state.h"
 #include "plugin/entry_points.h"
 #include "sim/host.h"
@@ -321,60 +324,56 @@ void write_digest(std::span<const uint8_t> input, const char* split, const libra
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > BCF_MAX_INPUT_BUFFER) return 0;
     const std::span<const uint8_t> input(data, size);
-    struct split {
-        const char* name;
-        std::vector<uint32_t> lengths;
-    };
     // Kept from input to input, so that their memory is reused.
-    static split splits[] = {{"one buffer", {}}, {"one-byte buffers", {}}, {"derived split", {}}};
-    constexpr size_t one_byte_split_index = 1;
-    constexpr size_t derived_split_index = 2;
-    static bytes split_outputs[std::size(splits)];
-    static bytes bytewise_output;
-    splits[0].lengths.assign(1, static_cast<uint32_t>(size));
-    splits[1].lengths.assign(size, 1);
+    static std::vector<uint32_t> derived_lengths;
+    static std::vector<uint32_t> check_lengths;
+    static bytes guided_output;
+    static bytes checked_output;
     // The choices below take bits of the input's hash of their own (the
     // split's largest size takes the lowest three).
     const uint64_t hash = input_hash(input);
-    const auto bit = [hash](int place) { return (hash >> place & 1u) != 0; };
-    splits[derived_split_index].lengths = derived_split(input, hash);
-    const bool split_dependent = has_data_control_command(input);
+    const auto bits = [hash](int place, int count) {
+        return static_cast<uint32_t>(hash >> place) & ((1u << count) - 1);
+    };
+    derived_lengths = derived_split(input, hash);
     // Half of them with pairs, short or long in turn.
-    const pair_set pairs = !bit(8)  ? pair_set::none
-                           : bit(9) ? pair_set::long_finds
-                                    : pair_set::short_finds;
-    // One-byte buffers, a call per byte, cost more than all the other runs
-    // together: every other input runs them.
-    const bool one_byte_buffers = bit(10);
-    // The bytewise build runs one split per input, the one buffer or the
-    // derived split in turn: each split checks the two builds alike, and
-    // that the normal build does not depend on the split is checked on
-    // every input.
-    const size_t bytewise_split_index = bit(11) ? derived_split_index : 0;
-
-    largest_call_output = 0;
-    for (size_t i = 0; i < std::size(splits); ++i) {
-        const split& s = splits[i];
-        if (i == one_byte_split_index && !one_byte_buffers) continue;
-        const library_copy& normal = i == derived_split_index ? instrumented_copy : plain_copy;
-        run(normal, input, s.lengths, pairs, split_outputs[i]);
-        write_digest(input, s.name, normal, split_outputs[i]);
-        // In one-byte buffers no bulk path has two bytes to take: the
-        // bytewise build would run the same code again, at the highest cost
-        // of any run (the one-buffer comparison below covers that split).
-        if (i != bytewise_split_index) continue;
-        run(bytewise_copy, input, s.lengths, pairs, bytewise_output);
-        write_digest(input, s.name, bytewise_copy, bytewise_output);
-        expect_same(split_outputs[i], bytewise_output, "normal against bytewise build, ", s.name);
-    }
+    const pair_set pairs = bits(8, 1) == 0   ? pair_set::none
+                           : bits(9, 1) != 0 ? pair_set::long_finds
+                                             : pair_set::short_finds;
+    enum class check { one_buffer, one_byte_buffers, bytewise_one_buffer, bytewise_derived };
+    auto chosen = static_cast<check>(bits(10, 2));
     // Whether a symbol still fits in one call's output depends on what the
     // call has written already and on what is left of its input: symbols
-    // that large make the output depend on the split by design. A symbol is
-    // refused for lack of room only when a call of some split wrote more
-    // than a quarter of the output buffer.
-    if (split_dependent || largest_call_output > BCF_OUTPUT_BUFFER_SIZE / 4) return 0;
-    for (size_t i = 1; i < std::size(splits); ++i)
-        if (i != one_byte_split_index || one_byte_buffers)
-            expect_same(split_outputs[0], split_outputs[i], "one buffer against ", splits[i].name);
+    // that large make the output depend on the split by design, and so does
+    // the control command in the print data. Such inputs compare the two
+    // builds in the same split.
+    const bool split_dependent = has_data_control_command(input);
+    if (split_dependent) chosen = check::bytewise_derived;
+
+    largest_call_output = 0;
+    run(instrumented_copy, input, derived_lengths, pairs, guided_output);
+    write_digest(input, "derived split", instrumented_copy, guided_output);
+
+    const bool bytewise = chosen == check::bytewise_one_buffer || chosen == check::bytewise_derived;
+    const library_copy& checker = bytewise ? bytewise_copy : plain_copy;
+    const char* split_name = "derived split";
+    if (chosen == check::one_byte_buffers) {
+        check_lengths.assign(size, 1);
+        split_name = "one-byte buffers";
+    } else if (chosen != check::bytewise_derived) {
+        check_lengths.assign(1, static_cast<uint32_t>(size));
+        split_name = "one buffer";
+    }
+    run(checker, input, chosen == check::bytewise_derived ? derived_lengths : check_lengths, pairs,
+        checked_output);
+    write_digest(input, split_name, checker, checked_output);
+    // A symbol is refused for lack of room only when a call of some split
+    // wrote more than a quarter of the output buffer.
+    if (chosen != check::bytewise_derived && largest_call_output > BCF_OUTPUT_BUFFER_SIZE / 4)
+        return 0;
+    expect_same(guided_output, checked_output,
+                bytewise ? "instrumented normal build against bytewise build, "
+                         : "instrumented derived split against the normal build, ",
+                split_name);
     return 0;
 }
