@@ -11,6 +11,7 @@
 #include "parser/params.h"
 #include "parser/parser.h"
 #include "parser/parser_texts.h"
+#include "parser/plain_escape.h"
 
 #include <algorithm>
 #include <bit>
@@ -720,38 +721,44 @@ alignas(32) constexpr auto wide_patterns = [] {
     return patterns;
 }();
 
+// The bytes the 32-byte scan compares with, in registers: loaded from
+// memory once per stretch, five loads, rather than built from immediates
+// (the compiler would build them if it saw their bytes).
+struct wide_pattern_set {
+    __m256i percent_bytes, escape_bytes, shift_mask, shift_bytes, introducer_bytes;
+    __attribute__((target("avx2"))) wide_pattern_set() {
+        const uint8_t* patterns = wide_patterns[0].data();
+        __asm__("" : "+r"(patterns));
+        const auto pattern = [patterns](uint32_t index) {
+            return reinterpret_cast<const __m256i*>(patterns + index * 32);
+        };
+        percent_bytes = _mm256_load_si256(pattern(0));
+        escape_bytes = _mm256_load_si256(pattern(1));
+        shift_mask = _mm256_load_si256(pattern(2));
+        shift_bytes = _mm256_load_si256(pattern(3));
+        introducer_bytes = _mm256_load_si256(pattern(4));
+    }
+};
+
 // The same scan with 32-byte registers, where the processor has them
 // (AVX2): one compare of each kind per step instead of two.
 template <bool utf8, bool percent_pairs>
 __attribute__((target("avx2"))) uint32_t avx2_run_end(const uint8_t* input, uint32_t end,
-                                                      uint32_t length) {
+                                                      uint32_t length, const wide_pattern_set& p) {
     constexpr uint32_t step = 32;
     if (length <= step) return end;
-    // The patterns are loaded from memory, five loads, rather than built
-    // from immediates at each of the many short runs (the compiler would
-    // build them if it saw their bytes).
-    const uint8_t* patterns = wide_patterns[0].data();
-    __asm__("" : "+r"(patterns));
-    const auto pattern = [patterns](uint32_t index) {
-        return reinterpret_cast<const __m256i*>(patterns + index * 32);
-    };
-    const __m256i percent_bytes = _mm256_load_si256(pattern(0));
-    const __m256i escape_bytes = _mm256_load_si256(pattern(1));
-    const __m256i shift_mask = _mm256_load_si256(pattern(2));
-    const __m256i shift_bytes = _mm256_load_si256(pattern(3));
-    const __m256i introducer_bytes = _mm256_load_si256(pattern(4));
     for (const uint32_t last = length - step; end < last; end += step) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end));
-        __m256i percent = _mm256_cmpeq_epi8(v, percent_bytes);
+        __m256i percent = _mm256_cmpeq_epi8(v, p.percent_bytes);
         if constexpr (percent_pairs) {
             const __m256i next =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end + 1));
-            percent = _mm256_and_si256(percent, _mm256_cmpeq_epi8(next, percent_bytes));
+            percent = _mm256_and_si256(percent, _mm256_cmpeq_epi8(next, p.percent_bytes));
         }
         __m256i lanes = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, escape_bytes),
-                            _mm256_cmpeq_epi8(_mm256_and_si256(v, shift_mask), shift_bytes)),
-            _mm256_or_si256(percent, _mm256_cmpeq_epi8(v, introducer_bytes)));
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, p.escape_bytes),
+                            _mm256_cmpeq_epi8(_mm256_and_si256(v, p.shift_mask), p.shift_bytes)),
+            _mm256_or_si256(percent, _mm256_cmpeq_epi8(v, p.introducer_bytes)));
         if constexpr (utf8) lanes = _mm256_or_si256(lanes, v);
         const auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(lanes));
         if (mask != 0) return end + static_cast<uint32_t>(std::countr_zero(mask));
@@ -776,19 +783,6 @@ bool has_avx2() {
 }
 #endif
 
-// The scan for a kind of text (UTF-8 or not, '%' pairs or single), chosen
-// once for a run of stops.
-using run_end_fn = uint32_t (*)(const uint8_t* input, uint32_t end, uint32_t length);
-template <bool utf8, bool percent_pairs> run_end_fn wide_scanner() {
-#if defined(__x86_64__)
-    if (wide_scan.avx2) return avx2_run_end<utf8, percent_pairs>;
-#endif
-    return wide_run_end<utf8, percent_pairs>;
-}
-run_end_fn wide_scanner(bool utf8, bool percent_pairs) {
-    if (utf8) return percent_pairs ? wide_scanner<true, true>() : wide_scanner<true, false>();
-    return percent_pairs ? wide_scanner<false, true>() : wide_scanner<false, false>();
-}
 #else
 // The input is scanned a machine word at a time: eight bytes on 64-bit
 // hosts, four on the 32-bit controllers (the result is the same).
@@ -838,46 +832,93 @@ scan_word special_bytes(scan_word word, scan_word utf8_highs) {
 
 #endif
 
-// How a run of plain text is scanned: set up once for the runs of a step.
-// With `percent_pairs`, a '%' that another does not follow may be taken as
-// plain (it cannot begin a marker section); the word scan of the
-// controllers stops at every '%' and leaves it to the caller.
-struct plain_scan {
-    bool utf8;
+// Where a stretch of plain text from `end` stops: runs of plain bytes found
+// by `scan_blocks` (the first special byte, or where too few bytes remain
+// for its steps), and between them the escape sequences (with `escapes`)
+// and the lone '%' (with `percents`) that the pass-through copies as they
+// stand. One loop for all, so that the many short runs of a text page cost
+// no call each.
+template <typename block_scan>
+[[gnu::always_inline]] inline uint32_t stretch_end(const uint8_t* input, uint32_t end,
+                                                   uint32_t length, bool utf8, bool percents,
+                                                   bool escapes, block_scan scan_blocks) {
+    static_assert(first_marker.starts_with("%%"));
+    for (;;) {
+        end = scan_blocks(input, end, length);
+        while (end < length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
+            ++end;
+        if (end == length) return end;
+        uint32_t plain = 0;
+        if (input[end] == 27 && escapes) {
+            plain = plain_escape_length({input + end, length - end});
+        } else if (input[end] == first_marker[0] && percents && length - end >= 2 &&
+                   input[end + 1] != static_cast<uint8_t>(first_marker[1])) {
+            plain = 1;
+        }
+        if (plain == 0) return end;
+        end += plain;
+    }
+}
+
 #if defined(__SSE2__)
-    run_end_fn wide;
-#endif
-    plain_scan(bool utf8_text, [[maybe_unused]] bool percent_pairs)
-        : utf8(utf8_text)
-#if defined(__SSE2__)
-          ,
-          wide(wide_scanner(utf8_text, percent_pairs))
-#endif
-    {
+// The stretch for a kind of text (UTF-8 or not, '%' pairs or single) and
+// scan, chosen once per stretch. With `percent_pairs`, a '%' that another
+// does not follow is no stop of the scan.
+using stretch_end_fn = uint32_t (*)(const uint8_t* input, uint32_t end, uint32_t length,
+                                    bool escapes);
+
+template <bool utf8, bool percent_pairs> struct sse2_blocks {
+    uint32_t operator()(const uint8_t* input, uint32_t end, uint32_t length) const {
+        return wide_run_end<utf8, percent_pairs>(input, end, length);
     }
 };
-
-// The end of the run of plain bytes from `begin`: the first special byte, or
-// `length`.
-uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length,
-                       const plain_scan& scan) {
-    static_assert(first_marker.starts_with("%%"));
-    const bool utf8 = scan.utf8;
-    uint32_t end = begin;
-#if defined(__SSE2__)
-    end = scan.wide(input, begin, length);
-    if (length - end > 32) return end;
-#else
-    const scan_word utf8_highs = utf8 ? byte_highs : 0;
-    for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
-        const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
-        if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
-    }
-#endif
-    while (end < length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
-        ++end;
-    return end;
+template <bool utf8, bool percent_pairs>
+uint32_t sse2_stretch_end(const uint8_t* input, uint32_t end, uint32_t length, bool escapes) {
+    return stretch_end(input, end, length, utf8, percent_pairs, escapes,
+                       sse2_blocks<utf8, percent_pairs>{});
 }
+
+#if defined(__x86_64__)
+template <bool utf8, bool percent_pairs> struct avx2_blocks {
+    const wide_pattern_set& patterns;
+    __attribute__((target("avx2"))) uint32_t operator()(const uint8_t* input, uint32_t end,
+                                                        uint32_t length) const {
+        return avx2_run_end<utf8, percent_pairs>(input, end, length, patterns);
+    }
+};
+template <bool utf8, bool percent_pairs>
+__attribute__((target("avx2"))) uint32_t avx2_stretch_end(const uint8_t* input, uint32_t end,
+                                                          uint32_t length, bool escapes) {
+    const wide_pattern_set patterns;
+    return stretch_end(input, end, length, utf8, percent_pairs, escapes,
+                       avx2_blocks<utf8, percent_pairs>{patterns});
+}
+#endif
+
+template <bool utf8, bool percent_pairs> stretch_end_fn wide_stretch() {
+#if defined(__x86_64__)
+    if (wide_scan.avx2) return avx2_stretch_end<utf8, percent_pairs>;
+#endif
+    return sse2_stretch_end<utf8, percent_pairs>;
+}
+stretch_end_fn wide_stretch(bool utf8, bool percent_pairs) {
+    if (utf8) return percent_pairs ? wide_stretch<true, true>() : wide_stretch<true, false>();
+    return percent_pairs ? wide_stretch<false, true>() : wide_stretch<false, false>();
+}
+#else
+// The controllers' word scan stops at every '%' and leaves it to the
+// stretch.
+struct word_blocks {
+    scan_word utf8_highs;
+    uint32_t operator()(const uint8_t* input, uint32_t end, uint32_t length) const {
+        for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
+            const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
+            if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
+        }
+        return end;
+    }
+};
+#endif
 
 // Copies at once the run of bytes that the pass-through would copy one by
 // one, escape sequences it passes on unchanged included; answers false when
@@ -896,24 +937,15 @@ uint32_t plain_run_end(const uint8_t* input, uint32_t begin, uint32_t length,
     // states, and is so again after a mismatch).
     const bool escapes = stream.resume_state == stream.stream_state;
     const bool percents = stream.stream_state == method_pass_through();
-    const plain_scan scan(utf8, percents);
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
     const uint32_t begin = pump.input_index;
-    uint32_t end = begin;
-    for (;;) {
-        end = plain_run_end(input, end, length, scan);
-        if (end == length) break;
-        uint32_t plain = 0;
-        if (input[end] == 27 && escapes) {
-            plain = plain_escape_length({input + end, length - end});
-        } else if (input[end] == first_marker[0] && percents && length - end >= 2 &&
-                   input[end + 1] != static_cast<uint8_t>(first_marker[1])) {
-            plain = 1;
-        }
-        if (plain == 0) break;
-        end += plain;
-    }
+#if defined(__SSE2__)
+    const uint32_t end = wide_stretch(utf8, percents)(input, begin, length, escapes);
+#else
+    const uint32_t end = stretch_end(input, begin, length, utf8, percents, escapes,
+                                     word_blocks{utf8 ? byte_highs : 0});
+#endif
     if (end == begin) return false;
     write_bytes(input + begin, end - begin);
     pump.input_index = end - 1;

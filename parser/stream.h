@@ -100,12 +100,6 @@ void counted_transfer_check();
 void begin_escape();
 std::span<const uint8_t> escape_collection();
 
-// The length of the escape sequence at the start of `input` when the
-// tracker would pass it on unchanged without acting on it (a two-byte
-// sequence, or one of a group it does not interpret) and it ends within
-// `input`; 0 otherwise. For the pass-through states only.
-uint32_t plain_escape_length(std::span<const uint8_t> input);
-
 // Copies at once a run of bytes that a raw-copying state (counted transfer,
 // another language, HP-GL/2) would copy one by one, starting at the current
 // byte; answers false when the byte needs the byte-by-byte path.

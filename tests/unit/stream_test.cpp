@@ -170,9 +170,11 @@ TEST_F(stream_tracking_test, a_percent_keeps_the_utf8_method) {
     EXPECT_EQ(feed("\xE2\x91\x80"), "~");
 }
 
-// Plain text is scanned many bytes at a time, in one of two ways on x86_64:
-// both must stop at the same bytes as the byte-by-byte reading, wherever a
-// byte that matters stands in the scan's steps, in plain and in UTF-8 text.
+// Plain text is scanned many bytes at a time, in one of two ways on x86_64,
+// going on over the escape sequences passed as they stand: both must stop at
+// the same bytes as the byte-by-byte reading, wherever a byte that matters
+// stands in the scan's steps or near the buffer's end, in plain and in UTF-8
+// text.
 TEST_F(stream_tracking_test, wide_scans_stop_where_the_bytes_do) {
     const std::string specials[] = {
         esc + "*p300X",  esc + "(s0p12h10v0s0b4099T",
@@ -186,16 +188,20 @@ TEST_F(stream_tracking_test, wide_scans_stop_where_the_bytes_do) {
     for (const std::string& before : {std::string{}, utf8_ocr}) {
         for (const std::string& special : specials) {
             for (size_t offset = 0; offset < 70; ++offset) {
-                const std::string job = before + std::string(offset, 'a') + special +
-                                        std::string(80, 'b') + special + std::string(40, 'c');
-                std::string outputs[3];
-                for (int mode = 0; mode < 3; ++mode) {
-                    restart();
-                    wide_scan.avx2 = mode == 2 && avx2;
-                    outputs[mode] = mode == 0 ? feed_split(job, 1) : feed(job);
+                for (const size_t tail : {size_t{40}, size_t{2}, size_t{0}}) {
+                    const std::string job = before + std::string(offset, 'a') + special +
+                                            std::string(80, 'b') + special + std::string(tail, 'c');
+                    std::string outputs[3];
+                    for (int mode = 0; mode < 3; ++mode) {
+                        restart();
+                        wide_scan.avx2 = mode == 2 && avx2;
+                        outputs[mode] = mode == 0 ? feed_split(job, 1) : feed(job);
+                    }
+                    EXPECT_EQ(outputs[1], outputs[0])
+                        << "16-byte steps, offset " << offset << ", tail " << tail;
+                    EXPECT_EQ(outputs[2], outputs[0])
+                        << "32-byte steps, offset " << offset << ", tail " << tail;
                 }
-                EXPECT_EQ(outputs[1], outputs[0]) << "16-byte steps, offset " << offset;
-                EXPECT_EQ(outputs[2], outputs[0]) << "32-byte steps, offset " << offset;
             }
         }
     }
