@@ -843,6 +843,7 @@ template <typename block_scan>
                                                    uint32_t length, bool utf8, bool percents,
                                                    bool escapes, block_scan scan_blocks) {
     static_assert(first_marker.starts_with("%%"));
+    const escape_step_bounds bounds;
     for (;;) {
         end = scan_blocks(input, end, length);
         while (end < length && !pass_through_special[input[end]] && !(utf8 && input[end] >= 0x80))
@@ -850,7 +851,7 @@ template <typename block_scan>
         if (end == length) return end;
         uint32_t plain = 0;
         if (input[end] == 27 && escapes) {
-            plain = plain_escape_length({input + end, length - end});
+            plain = plain_escape_length({input + end, length - end}, bounds);
         } else if (input[end] == first_marker[0] && percents && length - end >= 2 &&
                    input[end + 1] != static_cast<uint8_t>(first_marker[1])) {
             plain = 1;

@@ -47,11 +47,46 @@ inline constexpr std::array<uint8_t, 256> table = [] {
 
 } // namespace escape_class
 
+#if defined(__SSE2__)
+// What the sixteen-byte step compares with, in unsigned order as signed
+// (each byte flipped), each repeated 16 times.
+inline constexpr std::array<uint8_t, 4> escape_step_bytes = {0x80, '!' ^ 0x80, ('@' - 1) ^ 0x80,
+                                                             ('^' + 1) ^ 0x80};
+alignas(16) inline constexpr auto escape_step_patterns = [] {
+    std::array<std::array<uint8_t, 16>, escape_step_bytes.size()> patterns{};
+    for (size_t p = 0; p < patterns.size(); ++p)
+        patterns[p].fill(escape_step_bytes[p]);
+    return patterns;
+}();
+
+// The same in registers, loaded once for a stretch of sequences: the
+// compiler would build them from immediates again for each sequence if it
+// saw their bytes.
+struct escape_step_bounds {
+    __m128i flip, generic_first, before_finals, after_finals;
+    escape_step_bounds() {
+        const uint8_t* patterns = escape_step_patterns[0].data();
+        __asm__("" : "+r"(patterns));
+        const auto pattern = [patterns](uint32_t index) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(patterns + index * 16));
+        };
+        flip = pattern(0);
+        generic_first = pattern(1);
+        before_finals = pattern(2);
+        after_finals = pattern(3);
+    }
+};
+#else
+struct escape_step_bounds {};
+#endif
+
 // The length of the escape sequence at the start of `input` when the
 // tracker would pass it on unchanged without acting on it (a two-byte
 // sequence, or one of a group it does not interpret) and it ends within
 // `input`; 0 otherwise. For the pass-through states only.
-[[gnu::always_inline]] inline uint32_t plain_escape_length(std::span<const uint8_t> input) {
+[[gnu::always_inline]] inline uint32_t
+plain_escape_length(std::span<const uint8_t> input,
+                    [[maybe_unused]] const escape_step_bounds& bounds = {}) {
     using namespace escape_class;
     // Longer sequences are rare; the byte-by-byte path keeps their limits.
     constexpr size_t longest_plain = 64;
@@ -74,13 +109,11 @@ inline constexpr std::array<uint8_t, 256> table = [] {
     // Sixteen bytes at once while they are whole in the input: the first
     // that is a control byte, a space or a final decides.
     for (; end - i >= 16; i += 16) {
-        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80)); // unsigned order as signed
         const __m128i v = _mm_xor_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + i)), flip);
-        const auto bound = [&](int byte) { return _mm_set1_epi8(static_cast<char>(byte ^ 0x80)); };
-        const __m128i below_generic = _mm_cmpgt_epi8(bound('!'), v);
-        const __m128i final =
-            _mm_and_si128(_mm_cmpgt_epi8(v, bound('@' - 1)), _mm_cmpgt_epi8(bound('^' + 1), v));
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + i)), bounds.flip);
+        const __m128i below_generic = _mm_cmpgt_epi8(bounds.generic_first, v);
+        const __m128i final = _mm_and_si128(_mm_cmpgt_epi8(v, bounds.before_finals),
+                                            _mm_cmpgt_epi8(bounds.after_finals, v));
         const auto mask =
             static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(below_generic, final)));
         if (mask != 0) {
