@@ -41,6 +41,7 @@ void index_samples(uint32_t shortest) {
 // The matcher's look-up tables for the active list as it now stands.
 void index_active_pairs() {
     BIG_ARRAYS& arena = *work_arena;
+    ++candidates.list_changes;
     candidates.first.fill(no_candidate);
     candidates.next.fill(no_candidate);
     std::memset(arena.lead_starts, 0, sizeof arena.lead_starts);

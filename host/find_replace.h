@@ -48,6 +48,9 @@ struct pair_candidates {
     // length, at most max_sample_span; 0 when a find string is shorter than
     // five bytes and there are no samples.
     uint32_t sample_span;
+    // Counts the changes of the list: a decision taken before one no longer
+    // holds (its pair index is one of the old list).
+    uint32_t list_changes;
 };
 // Longer windows allow longer steps, but set more bits of the sample map.
 inline constexpr uint32_t max_sample_span = 16;

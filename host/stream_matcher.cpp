@@ -187,10 +187,13 @@ void scan_input(std::span<const uint8_t> input, const rewrite_target& target) {
             }
         }
         const uint32_t run = at - start;
+        const uint32_t changes = candidates.list_changes;
         const uint32_t taken = hand_plain(bytes + start, run, length - at, target);
         start += taken;
-        if (taken < run) {
-            // A pair was defined: the rest is decided again with the new list.
+        // A pair was defined in the bytes handed over (the reader then takes
+        // fewer, unless the definition ends with them): the rest is decided
+        // again with the new list, the decision at `at` too.
+        if (taken < run || candidates.list_changes != changes) {
             at = start;
             continue;
         }

@@ -387,6 +387,12 @@ TEST_F(stream_matcher, definitions_in_the_data_apply_after_them_whatever_the_spl
         // "cd" (and deletes it), pair 0 still turns "ab" into "cd".
         {{{0, "ab", "cd"}}, "^/^QMFT;F,1,'ab';EXIT;ab cd", "^/^EXIT;cd "},
         {{{0, "x", "?(s24672T"}}, "^/^QMFT;R,0,'';EXIT;AxB", "^/^EXIT;AB"},
+        // A definition whose closing quote stands right before a find
+        // string: the find is decided with the new list (the new, longer
+        // pair comes first in it), also where it ends the input. (The
+        // letters are skipped to the ';' after the quote.)
+        {{{0, "ab", "cd"}}, "^/^QMFT;F,1,'zzzzzz'ab;EXIT;", "^/^EXIT;"},
+        {{{0, "ab", "cd"}}, "^/^QMFT;F,1,'zzzzzz'ab", "^/^"},
     };
     for (const data_case& c : cases) {
         for (const size_t size : {c.job.size(), size_t{1}, size_t{3}}) {
@@ -396,6 +402,14 @@ TEST_F(stream_matcher, definitions_in_the_data_apply_after_them_whatever_the_spl
             for (size_t done = 0; done < c.job.size(); done += size)
                 lengths.push_back(std::min(size, c.job.size() - done));
             EXPECT_EQ(feed_lengths(c.job, lengths), c.expected) << c.job << " in " << size;
+        }
+        // In two buffers, cut anywhere (a definition read on in the next
+        // buffer, up to a find string).
+        for (size_t cut = 1; cut < c.job.size(); ++cut) {
+            restart();
+            define(c.before);
+            EXPECT_EQ(feed_lengths(c.job, {cut, c.job.size() - cut}), c.expected)
+                << c.job << " cut after " << cut;
         }
     }
 }
