@@ -177,11 +177,20 @@ TEST_F(stream_tracking_test, a_percent_keeps_the_utf8_method) {
 // text.
 TEST_F(stream_tracking_test, wide_scans_stop_where_the_bytes_do) {
     const std::string specials[] = {
-        esc + "*p300X",  esc + "(s0p12h10v0s0b4099T",
-        "\x0e",          "\x0f",
-        "%%X",           "%",
-        "^/^PAGE;EXIT;", "^x",
-        "\xC3\xA9",      "\xE2\x91\x80",
+        esc + "*p300X",
+        esc + "(s0p12h10v0s0b4099T",
+        // selections that change how the text after them is read: a
+        // barcode font (the text is its data) and the OCR typeface
+        esc + "(s24672T",
+        esc + "(s0p104T",
+        "\x0e",
+        "\x0f",
+        "%%X",
+        "%",
+        "^/^PAGE;EXIT;",
+        "^x",
+        "\xC3\xA9",
+        "\xE2\x91\x80",
     };
     const std::string utf8_ocr = esc + "&t83P" + esc + "(0O" + esc + "(s0p104T";
     const bool avx2 = wide_scan.avx2;
