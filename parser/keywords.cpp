@@ -404,13 +404,16 @@ static_assert([] {
     return true;
 }());
 
-uint32_t packed_upper(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 4) {
-        uint32_t key = 0;
-        for (size_t i = 0; i < bytes.size(); ++i)
-            key |= uint32_t{upper_map[bytes[i]]} << (24 - 8 * i);
-        return key;
-    }
+uint32_t packed_upper_short(std::span<const uint8_t> bytes) {
+    uint32_t key = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        key |= uint32_t{upper_map[bytes[i]]} << (24 - 8 * i);
+    return key;
+}
+
+// Inline: the passed commands' loop packs every command's first letters.
+[[gnu::always_inline]] inline uint32_t packed_upper(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 4) return packed_upper_short(bytes);
     uint32_t word;
     std::memcpy(&word, bytes.data(), sizeof word);
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
@@ -1082,6 +1085,9 @@ class command_end_search {
     uint8_t terminator_first_;
 };
 
+// CR LF as the two bytes read as one 16-bit word.
+constexpr uint16_t line_end_pair = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
+
 // Whole commands that go to the host as they stand, one after another while
 // they lie whole in the input: white space, a keyword the plug-in only
 // watches, and the rest to the command's end, copied at once. The state left
@@ -1104,8 +1110,12 @@ class command_end_search {
     const bool pass_texts = !cl.macro_definition && !gathering_streamed_text();
     for (;;) {
         uint32_t start = end;
-        // Most commands end a line.
-        if (length - start >= 2 && input[start] == '\r' && input[start + 1] == '\n') start += 2;
+        // Most commands end a line: CR LF in one comparison.
+        if (length - start >= 2) {
+            uint16_t two;
+            std::memcpy(&two, input + start, sizeof two);
+            if (two == line_end_pair) start += 2;
+        }
         while (start < length && is_white(input[start]))
             ++start;
         if (start == length) break;
