@@ -10,11 +10,7 @@
 #include "parser/parser_texts.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace bcfilt {
 
@@ -892,10 +888,6 @@ bool copy_raster_rows() {
     pump.input_index = i - 1;
     return true;
 }
-
-} // namespace
-
-namespace {
 
 // A font selection read whole (see read_whole_font_selection).
 bool read_font_selection_at_once() {
