@@ -21,7 +21,8 @@
 namespace bcfilt {
 
 namespace escape_class {
-inline constexpr uint8_t escape = 27;
+inline constexpr uint8_t escape = 27; // ESC, which begins every sequence
+
 // What a byte means to plain_escape_length, by bits.
 inline constexpr uint8_t ends_generic = 1;       // a final or a space
 inline constexpr uint8_t stops_plain = 2;        // a control byte or the introducer's first
