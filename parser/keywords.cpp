@@ -929,54 +929,37 @@ struct word_blocks {
 // the current byte needs the byte-by-byte path. (Not called in the
 // BCFILT_BYTEWISE build.)
 [[maybe_unused]] bool copy_plain_run() {
-    const state_fn state = stream.stream_state;
-    if (state != pass_through_bytes && !(state == pass_through_utf8 && stream.utf8.expected == 0))
+    if (stream.stream_state != pass_through_bytes &&
+        !(stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0))
         return false;
     // Another escape character would be one more special byte.
     if (stream.data_escape_char != 27) return false;
-    const bool utf8 = state == pass_through_utf8;
+    const bool utf8 = stream.stream_state == pass_through_utf8;
     // An escape sequence leaves the stream in its resume state. A '%' that
     // does not begin a marker section leaves it in its method's
     // pass-through (the marker matcher is at rest in the pass-through
     // states, and is so again after a mismatch).
-    const state_fn resume = stream.resume_state;
-    const bool escapes = resume == state;
-    const state_fn method = method_pass_through();
-    const bool percents = state == method;
-#if defined(__SSE2__)
-    const stretch_end_fn stretch = wide_stretch(utf8, percents);
-#endif
+    const bool escapes = stream.resume_state == stream.stream_state;
+    const bool percents = stream.stream_state == method_pass_through();
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
-    uint32_t start = pump.input_index;
-    bool taken = false;
-    for (;;) {
+    const uint32_t begin = pump.input_index;
 #if defined(__SSE2__)
-        const uint32_t end = stretch(input, start, length, escapes);
+    const uint32_t end = wide_stretch(utf8, percents)(input, begin, length, escapes);
 #else
-        const uint32_t end = stretch_end(input, start, length, utf8, percents, escapes,
-                                         word_blocks{utf8 ? byte_highs : 0});
+    const uint32_t end = stretch_end(input, begin, length, utf8, percents, escapes,
+                                     word_blocks{utf8 ? byte_highs : 0});
 #endif
-        if (end != start) {
-            write_bytes(input + start, end - start);
-            pump.input_index = end - 1;
-            taken = true;
-        } else if (!taken) {
-            return false;
-        }
-        // A font selection where the run stops is read at once too, and the
-        // text after it goes on in this loop while the selection has left
-        // the stream as it found it (most do: a change of typeface).
-        if (end == length || input[end] != 27 || !escapes) return true;
-        const uint32_t count = read_whole_font_selection({input + end, length - end});
-        if (count == 0) return true;
-        pump.input_index = end + count - 1;
-        start = end + count;
-        if (start == length || pump.parser_state != stream_watch || stream.stream_state != state ||
-            stream.resume_state != resume || stream.utf8.expected != 0 ||
-            stream.data_escape_char != 27 || method_pass_through() != method)
-            return true;
+    if (end == begin) return false;
+    write_bytes(input + begin, end - begin);
+    pump.input_index = end - 1;
+    // A font selection where the run stops is read at once too (saving a
+    // round through the pump's bulk steps).
+    if (end < length && input[end] == 27 && escapes) {
+        if (const uint32_t count = read_whole_font_selection({input + end, length - end}))
+            pump.input_index = end + count - 1;
     }
+    return true;
 }
 
 // Where commands passed to the host end, read (with the state pass_command
