@@ -715,31 +715,24 @@ uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length) {
 }
 
 #if defined(__x86_64__)
-// The bytes the 32-byte scan compares with, each repeated 32 times.
+// The bytes the 32-byte scan compares with.
 constexpr std::array<uint8_t, 5> wide_pattern_bytes = {'%', 27, 0xFE, 14, introducer_first};
-alignas(32) constexpr auto wide_patterns = [] {
-    std::array<std::array<uint8_t, 32>, wide_pattern_bytes.size()> patterns{};
-    for (size_t p = 0; p < patterns.size(); ++p)
-        patterns[p].fill(wide_pattern_bytes[p]);
-    return patterns;
-}();
+alignas(32) constexpr auto wide_patterns = repeated_rows<32>(wide_pattern_bytes);
 
-// The bytes the 32-byte scan compares with, in registers: loaded from
-// memory once per stretch, five loads, rather than built from immediates
-// (the compiler would build them if it saw their bytes).
+// The same in registers, loaded once per stretch.
 struct wide_pattern_set {
     __m256i percent_bytes, escape_bytes, shift_mask, shift_bytes, introducer_bytes;
     __attribute__((target("avx2"))) wide_pattern_set() {
-        const uint8_t* patterns = wide_patterns[0].data();
-        __asm__("" : "+r"(patterns));
-        const auto pattern = [patterns](uint32_t index) {
-            return reinterpret_cast<const __m256i*>(patterns + index * 32);
+        const uint8_t* rows = opaque_rows(wide_patterns);
+        // (The lambda gives addresses: it is no AVX2 code itself.)
+        const auto row = [rows](uint32_t index) {
+            return reinterpret_cast<const __m256i*>(rows + index * 32);
         };
-        percent_bytes = _mm256_load_si256(pattern(0));
-        escape_bytes = _mm256_load_si256(pattern(1));
-        shift_mask = _mm256_load_si256(pattern(2));
-        shift_bytes = _mm256_load_si256(pattern(3));
-        introducer_bytes = _mm256_load_si256(pattern(4));
+        percent_bytes = _mm256_load_si256(row(0));
+        escape_bytes = _mm256_load_si256(row(1));
+        shift_mask = _mm256_load_si256(row(2));
+        shift_bytes = _mm256_load_si256(row(3));
+        introducer_bytes = _mm256_load_si256(row(4));
     }
 };
 

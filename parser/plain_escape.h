@@ -49,32 +49,44 @@ inline constexpr std::array<uint8_t, 256> table = [] {
 } // namespace escape_class
 
 #if defined(__SSE2__)
+// Each of `bytes` repeated `width` times, a row each, as the vector
+// compares load them.
+template <size_t width, size_t count>
+constexpr auto repeated_rows(const std::array<uint8_t, count>& bytes) {
+    std::array<std::array<uint8_t, width>, count> rows{};
+    for (size_t r = 0; r < count; ++r)
+        rows[r].fill(bytes[r]);
+    return rows;
+}
+
+// Where the rows begin, hidden from the compiler: they are then loaded from
+// memory where a loop is set up, not built again from immediates inside it
+// (which the compiler does when it sees their bytes).
+template <size_t width, size_t count>
+const uint8_t* opaque_rows(const std::array<std::array<uint8_t, width>, count>& rows) {
+    const uint8_t* first = rows[0].data();
+    __asm__("" : "+r"(first));
+    return first;
+}
+
 // What the sixteen-byte step compares with, in unsigned order as signed
-// (each byte flipped), each repeated 16 times.
+// (each byte flipped).
 inline constexpr std::array<uint8_t, 4> escape_step_bytes = {0x80, '!' ^ 0x80, ('@' - 1) ^ 0x80,
                                                              ('^' + 1) ^ 0x80};
-alignas(16) inline constexpr auto escape_step_patterns = [] {
-    std::array<std::array<uint8_t, 16>, escape_step_bytes.size()> patterns{};
-    for (size_t p = 0; p < patterns.size(); ++p)
-        patterns[p].fill(escape_step_bytes[p]);
-    return patterns;
-}();
+alignas(16) inline constexpr auto escape_step_rows = repeated_rows<16>(escape_step_bytes);
 
-// The same in registers, loaded once for a stretch of sequences: the
-// compiler would build them from immediates again for each sequence if it
-// saw their bytes.
+// The same in registers, loaded once for a stretch of sequences.
 struct escape_step_bounds {
     __m128i flip, generic_first, before_finals, after_finals;
     escape_step_bounds() {
-        const uint8_t* patterns = escape_step_patterns[0].data();
-        __asm__("" : "+r"(patterns));
-        const auto pattern = [patterns](uint32_t index) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(patterns + index * 16));
+        const uint8_t* rows = opaque_rows(escape_step_rows);
+        const auto row = [rows](uint32_t index) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(rows + index * 16));
         };
-        flip = pattern(0);
-        generic_first = pattern(1);
-        before_finals = pattern(2);
-        after_finals = pattern(3);
+        flip = row(0);
+        generic_first = row(1);
+        before_finals = row(2);
+        after_finals = row(3);
     }
 };
 #else
@@ -87,7 +99,7 @@ struct escape_step_bounds {};
 // `input`; 0 otherwise. For the pass-through states only.
 [[gnu::always_inline]] inline uint32_t
 plain_escape_length(std::span<const uint8_t> input,
-                    [[maybe_unused]] const escape_step_bounds& bounds = {}) {
+                    [[maybe_unused]] const escape_step_bounds& bounds) {
     using namespace escape_class;
     // Longer sequences are rare; the byte-by-byte path keeps their limits.
     constexpr size_t longest_plain = 64;
