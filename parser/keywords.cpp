@@ -7,6 +7,7 @@
 #include "host/scrambler.h"
 #include "host/tables.h"
 #include "parser/barcode_job.h"
+#include "parser/command_blocks.h"
 #include "parser/host_barcodes.h"
 #include "parser/params.h"
 #include "parser/parser.h"
@@ -614,6 +615,75 @@ constexpr const keyword_entry* find_keyword(uint32_t key, uint32_t available, ui
     return nullptr;
 }
 
+// How the block reading of passed commands passes a keyword's command (by
+// the byte-by-byte reading's rule, passed_command_rule), one kind per
+// keyword index, and no_keyword's own.
+enum class pass_kind : uint8_t { never, always, placement, text, no_keyword };
+constexpr auto keyword_pass_kinds = [] {
+    std::array<pass_kind, 256> kinds{};
+    for (size_t k = 0; k < keyword_count; ++k) {
+        const state_fn action = keywords[k].action;
+        kinds[k] = action == act_watched     ? pass_kind::always
+                   : action == act_placement ? pass_kind::placement
+                   : action == act_text      ? pass_kind::text
+                                             : pass_kind::never;
+    }
+    kinds[no_keyword] = pass_kind::no_keyword;
+    return kinds;
+}();
+// The names by index; no_keyword's and the unused ones 0.
+constexpr auto keyword_names = [] {
+    std::array<uint32_t, 256> names{};
+    for (size_t k = 0; k < keyword_count; ++k)
+        names[k] = keywords[k].name;
+    return names;
+}();
+
+// The index of the whole keyword four letters begin (no_keyword for none),
+// as whole_keyword finds it, but with both probes made and the hit taken
+// without a branch: the kind of the next command does not follow from the
+// last, and a branch on it would mostly be guessed wrong.
+constexpr uint8_t four_letter_keyword(uint32_t key) {
+    static_assert(keyword_hash.shortest == 3 && keyword_hash.longest == 4);
+    const uint32_t three = key & 0xFFFFFF00u;
+    const uint8_t four_index = keyword_hash.slots[keyword_slot(key, keyword_hash.multiplier)];
+    const uint8_t three_index = keyword_hash.slots[keyword_slot(three, keyword_hash.multiplier)];
+    // A four-letter name has no zero byte, so it never equals `three`.
+    // (Chosen by masks: the compiler turns a choice into a branch.)
+    const auto all_if = [](bool hit) { return static_cast<uint8_t>(-static_cast<int>(hit)); };
+    const uint8_t three_hit = all_if(keyword_names[three_index] == three);
+    const uint8_t found = (three_index & three_hit) | (no_keyword & ~three_hit);
+    const uint8_t four_hit = all_if(keyword_names[four_index] == key);
+    return static_cast<uint8_t>((four_index & four_hit) | (found & ~four_hit));
+}
+static_assert([] {
+    const auto same = [](uint32_t key) {
+        uint32_t length = 0;
+        const keyword_entry* entry = whole_keyword(key, 4, length);
+        const uint8_t index = four_letter_keyword(key);
+        if (entry == nullptr) return index == no_keyword;
+        return index != no_keyword && &keywords[index] == entry;
+    };
+    for (const keyword_entry& entry : keywords)
+        for (const uint32_t next : {0u, 1u, uint32_t{' '}, uint32_t{';'}, uint32_t{'S'}, 0xFFu})
+            if (!same(packed_length(entry.name) == 4 ? entry.name : entry.name | next) ||
+                !same(entry.name ^ 0x100u) || !same(entry.name & 0xFFFF0000u))
+                return false;
+    for (const uint32_t key : {0u, 0xFFFFFFFFu, 0x20202020u, 0x3B3B3B3Bu})
+        if (!same(key)) return false;
+    // With four letters read, letters that begin no keyword show where the
+    // match ends: the byte-by-byte reading passes them (count not 0).
+    for (uint32_t a = 'A'; a <= 'Z'; ++a)
+        for (uint32_t b = 'A' - 1; b <= 'Z' + 1; ++b)
+            for (const uint32_t c : {uint32_t{' '}, uint32_t{'A'}, uint32_t{'P'}, uint32_t{'T'}}) {
+                const uint32_t key = a << 24 | b << 16 | c << 8 | 'X';
+                uint32_t length = 0;
+                if (whole_keyword(key, 4, length) == nullptr && keyword_miss_length(key, 4) == 0)
+                    return false;
+            }
+    return true;
+}());
+
 // The keyword the letters read so far make, if any; `is_prefix` when more
 // letters may still make one.
 const keyword_entry* match_keyword(bool& is_prefix) {
@@ -1064,6 +1134,200 @@ class command_end_search {
 // CR LF as the two bytes read as one 16-bit word.
 constexpr uint16_t line_end_pair = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
 
+// The first letters of a command and what they make of it.
+struct command_start {
+    uint32_t first = 0; // its first byte, after white space
+    uint32_t key = 0;   // up to four bytes, packed upper-case
+    uint32_t count = 0; // letters: the keyword's, or as keyword_miss_length gives
+    const keyword_entry* entry = nullptr;
+};
+
+// The command from `start` on (a CR LF and other white space skipped).
+// `start` lies before the input's end and before a byte that is no white
+// space.
+[[gnu::always_inline]] inline command_start read_command_start(const uint8_t* input, uint32_t start,
+                                                               uint32_t length) {
+    // Most commands end a line: CR LF in one comparison.
+    if (length - start >= 2) {
+        uint16_t two;
+        std::memcpy(&two, input + start, sizeof two);
+        if (two == line_end_pair) start += 2;
+    }
+    while (start < length && is_white(input[start]))
+        ++start;
+    command_start command;
+    command.first = start;
+    if (start == length) return command;
+    const uint32_t available = std::min<uint32_t>(4, length - start);
+    command.key = packed_upper({input + start, available});
+    command.entry = find_keyword(command.key, available, command.count);
+    return command;
+}
+
+bool begins_with_letter(const command_start& command) {
+    const auto first = static_cast<uint8_t>(command.key >> 24);
+    return first >= 'A' && first <= 'Z';
+}
+
+// Which commands go to the host whole, as the byte-by-byte reading would
+// pass them; passing them changes none of this.
+struct passed_command_rule {
+    bool placements = cl.macro_definition || !symbol_pending();
+    bool texts = cl.macro_definition || !gathering_streamed_text();
+
+    // A bit per pass_kind that is passed (no_keyword's but for the
+    // introducer).
+    uint32_t passed_kinds() const {
+        return 1u << static_cast<uint32_t>(pass_kind::always) |
+               uint32_t{placements} << static_cast<uint32_t>(pass_kind::placement) |
+               uint32_t{texts} << static_cast<uint32_t>(pass_kind::text) |
+               1u << static_cast<uint32_t>(pass_kind::no_keyword);
+    }
+
+    bool passes(const uint8_t* input, const command_start& command) const {
+        if (command.entry == nullptr) {
+            // No keyword: the command is passed from the byte that showed it
+            // (a first byte that begins none, or the letter that ends the
+            // match); the introducer and letters that end too soon are left
+            // to the byte-by-byte reading.
+            return input[command.first] != cl.introducer[0] &&
+                   !(begins_with_letter(command) && command.count == 0);
+        }
+        const state_fn action = command.entry->action;
+        return action == act_watched || (action == act_placement && placements) ||
+               (action == act_text && texts);
+    }
+};
+
+// The letters the byte-by-byte reading keeps after a passed command.
+struct last_passed_command {
+    uint32_t key = 0; // packed
+    uint32_t length = 0;
+    void record(const command_start& command) {
+        key = command.key;
+        length = command.entry != nullptr                            ? command.count
+                 : begins_with_letter(command) && command.count >= 2 ? command.count
+                                                                     : 0;
+    }
+};
+
+#if defined(__SSE2__)
+// Passed commands read from their ends: the ';' outside quotes of whole
+// blocks, gathered for a number of blocks and then read command after
+// command, with no branch on the kind of command. Answers the first byte of
+// the first command not passed, or of the one that does not end within the
+// blocks; `last_passed` the first byte of the last passed (unchanged when
+// none is).
+template <typename block_reader>
+[[gnu::always_inline]] inline uint32_t
+passed_commands_by_blocks(const uint8_t* input, uint32_t begin, uint32_t length,
+                          const passed_command_rule& rule, uint32_t& last_passed,
+                          const block_reader& read_block) {
+    // Room for a batch: blocks are added while it holds 64 ends or fewer,
+    // and a block adds at most 64.
+    constexpr uint32_t batch_size = 2 * command_block_size;
+    constexpr uint32_t written_at_once = 4;
+    // The first batch is one block and each next one twice the last, up to
+    // this: the blocks read after a command that is not passed are read for
+    // nothing, and such a command often comes soon after the last.
+    constexpr uint32_t most_blocks = 16;
+    std::array<uint32_t, batch_size> ends;
+    const uint32_t passed_kinds = rule.passed_kinds();
+    const uint8_t introducer = cl.introducer[0];
+    uint32_t next = begin; // the next command's first byte
+    uint32_t block = begin;
+    uint32_t batch_blocks = 1;
+    uint64_t open_quote = 0; // all ones while a quote is open across blocks
+    bool single_quotes = false;
+    bool double_quotes = false;
+    for (;;) {
+        uint32_t count = 0;
+        bool more = true;
+        for (uint32_t read = 0; read < batch_blocks && count <= batch_size - command_block_size;
+             ++read) {
+            if (length - block < command_block_size) {
+                more = false;
+                break;
+            }
+            const command_block_masks m = read_block(input + block);
+            single_quotes |= m.single_quotes != 0;
+            double_quotes |= m.double_quotes != 0;
+            // Both kinds of quote (one may stand inside the other) and the
+            // bytes that change the reading are for the command-by-command
+            // reading.
+            if (m.stops != 0 || (single_quotes && double_quotes)) {
+                more = false;
+                break;
+            }
+            const uint64_t quoted = quoted_bytes(m.single_quotes | m.double_quotes) ^ open_quote;
+            open_quote = static_cast<uint64_t>(static_cast<int64_t>(quoted) >> 63);
+            uint64_t semicolons = m.semicolons & ~quoted;
+            // Most blocks end a few commands: their places are written
+            // without a test each (where none is left, a place that is not
+            // counted).
+            const auto found = static_cast<uint32_t>(std::popcount(semicolons));
+            constexpr uint64_t last_bit = uint64_t{1} << 63;
+            const auto take_first = [&semicolons, block] {
+                const auto at = static_cast<uint32_t>(__builtin_ctzll(semicolons | last_bit));
+                semicolons &= semicolons - 1;
+                return block + at;
+            };
+            ends[count] = take_first();
+            ends[count + 1] = take_first();
+            ends[count + 2] = take_first();
+            ends[count + 3] = take_first();
+            for (uint32_t i = written_at_once; i < found; ++i)
+                ends[count + i] = take_first();
+            count += found;
+            block += command_block_size;
+        }
+        batch_blocks = std::min(2 * batch_blocks, most_blocks);
+        for (uint32_t i = 0; i < count; ++i) {
+            // The command's ';' (at ends[i], before the input's end) stops
+            // both steps.
+            uint32_t first = next;
+            if (first < ends[i]) {
+                uint16_t two;
+                std::memcpy(&two, input + first, sizeof two);
+                if (two == line_end_pair) first += 2;
+            }
+            while (is_white(input[first]))
+                ++first;
+            if (length - first < 4) {
+                if (!rule.passes(input, read_command_start(input, next, length))) return next;
+            } else {
+                const pass_kind kind =
+                    keyword_pass_kinds[four_letter_keyword(packed_upper({input + first, 4}))];
+                const bool introduced = kind == pass_kind::no_keyword && input[first] == introducer;
+                if (((passed_kinds >> static_cast<uint32_t>(kind)) & 1u) == 0 || introduced)
+                    return next;
+            }
+            last_passed = next;
+            next = ends[i] + 1;
+        }
+        if (!more) return next;
+    }
+}
+
+uint32_t sse2_passed_commands(const uint8_t* input, uint32_t begin, uint32_t length,
+                              const passed_command_rule& rule, uint32_t& last_passed,
+                              command_stop_bytes stops) {
+    return passed_commands_by_blocks(input, begin, length, rule, last_passed,
+                                     sse2_command_blocks(stops));
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* input, uint32_t begin,
+                                                              uint32_t length,
+                                                              const passed_command_rule& rule,
+                                                              uint32_t& last_passed,
+                                                              command_stop_bytes stops) {
+    return passed_commands_by_blocks(input, begin, length, rule, last_passed,
+                                     avx2_command_blocks(stops));
+}
+#endif
+#endif
+
 // Whole commands that go to the host as they stand, one after another while
 // they lie whole in the input: white space, a keyword the plug-in only
 // watches, and the rest to the command's end, copied at once. The state left
@@ -1077,65 +1341,53 @@ constexpr uint16_t line_end_pair = std::endian::native == std::endian::little ? 
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
     const uint32_t begin = pump.input_index;
+    const passed_command_rule rule;
+    last_passed_command last;
     uint32_t end = begin;
-    uint32_t last_keyword = 0; // packed
-    uint32_t last_keyword_length = 0;
+#if defined(__SSE2__)
+    {
+        // The terminator's first character in both cases, and the hex
+        // escape character, change the reading.
+        const uint8_t terminator = upper_map[cl.data_terminator[0]];
+        const command_stop_bytes stops{
+            terminator,
+            terminator >= 'A' && terminator <= 'Z' ? uint8_t(terminator + ('a' - 'A')) : terminator,
+            hex_escape_char};
+        uint32_t last_passed = length;
+#if defined(__x86_64__)
+        if (wide_scan.avx2)
+            end = avx2_passed_commands(input, begin, length, rule, last_passed, stops);
+        else
+#endif
+            end = sse2_passed_commands(input, begin, length, rule, last_passed, stops);
+        if (last_passed != length) last.record(read_command_start(input, last_passed, length));
+    }
+#endif
     const command_end_search search;
-    // Passing commands changes neither of these.
-    const bool pass_placements = cl.macro_definition || !symbol_pending();
-    const bool pass_texts = !cl.macro_definition && !gathering_streamed_text();
-    for (;;) {
-        uint32_t start = end;
-        // Most commands end a line: CR LF in one comparison.
-        if (length - start >= 2) {
-            uint16_t two;
-            std::memcpy(&two, input + start, sizeof two);
-            if (two == line_end_pair) start += 2;
-        }
-        while (start < length && is_white(input[start]))
-            ++start;
-        if (start == length) break;
-        const uint32_t available = std::min<uint32_t>(4, length - start);
-        const uint32_t key = packed_upper({input + start, available});
-        uint32_t count = 0;
-        const keyword_entry* entry = find_keyword(key, available, count);
-        const auto first = static_cast<uint8_t>(key >> 24);
-        const bool letter_first = first >= 'A' && first <= 'Z';
-        if (entry == nullptr) {
-            // No keyword: the command is passed from the byte that showed it
-            // (a first byte that begins none, or the letter that ends the
-            // match); the introducer and letters that end too soon are left
-            // to the byte-by-byte reading.
-            if (input[start] == cl.introducer[0] || (letter_first && count == 0)) break;
-            const uint32_t command_end =
-                search.command_end(input, letter_first ? start + count - 1 : start, length);
-            if (command_end == 0) break;
-            end = command_end;
-            last_keyword = key;
-            last_keyword_length = letter_first && count >= 2 ? count : 0;
-            continue;
-        }
-        const uint32_t last_letter = start + count - 1;
+    while (end < length) {
+        const command_start command = read_command_start(input, end, length);
+        if (command.first == length || !rule.passes(input, command)) break;
+        const uint32_t first = command.first;
         uint32_t command_end = 0;
-        const state_fn action = entry->action;
-        if (action == act_watched || (action == act_placement && pass_placements) ||
-            (action == act_text && cl.macro_definition)) {
-            command_end = search.command_end(input, last_letter, length);
-        } else if (action == act_text && pass_texts) {
-            command_end = search.text_end(input, last_letter + 1, length);
+        if (command.entry == nullptr) {
+            command_end = search.command_end(
+                input, begins_with_letter(command) ? first + command.count - 1 : first, length);
+        } else if (command.entry->action == act_text && !cl.macro_definition) {
+            command_end = search.text_end(input, first + command.count, length);
+        } else {
+            command_end = search.command_end(input, first + command.count - 1, length);
         }
         if (command_end == 0) break;
         end = command_end;
-        last_keyword = key;
-        last_keyword_length = count;
+        last.record(command);
     }
     if (end == begin) return false;
     write_bytes(input + begin, end - begin);
     pump.input_index = end - 1;
     cl.upper_byte = upper_map[input[end - 1]];
     for (uint32_t i = 0; i < cl.keyword.size(); ++i)
-        cl.keyword[i] = static_cast<uint8_t>(last_keyword >> (24 - 8 * i));
-    cl.keyword_length = last_keyword_length;
+        cl.keyword[i] = static_cast<uint8_t>(last.key >> (24 - 8 * i));
+    cl.keyword_length = last.length;
     return true;
 }
 

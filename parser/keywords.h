@@ -42,10 +42,10 @@ struct command_language_state {
 
 extern command_language_state command_language;
 
-// How plain text is scanned on x86_64: 32 bytes at once in two 16-byte
-// registers, or in one 32-byte register where the processor has AVX2 (found
-// at the first start-up; tests set it to run both). The bytes found are
-// the same.
+// How plain text and runs of passed host-language commands are scanned on
+// x86_64: in 16-byte registers, or in 32-byte ones where the processor has
+// AVX2 (found at the first start-up; tests set it to run both). The bytes
+// found are the same.
 struct wide_scan_choice {
     bool avx2 = false;
     // The processor does not change while the module is loaded, and asking

@@ -296,6 +296,19 @@ TEST_F(host_barcodes_test, the_commands_that_print_a_streamed_symbol_first) {
                {data_matrix("A")});
 }
 
+// The same amid long runs of commands that go to the host as they stand
+// (they are read many bytes at a time).
+TEST_F(host_barcodes_test, streamed_symbols_amid_long_runs_of_passed_commands) {
+    std::string run;
+    for (int i = 0; i < 8; ++i)
+        run += "\r\nBIN 1;XYZ 'a;b';";
+    std::string moves;
+    for (int i = 0; i < 8; ++i)
+        moves += "MAP 1,2;FONT 1,10;\r\n";
+    expect_job("^/^BARC 120,10,1,24;" + run + "TEXT 'AB';" + moves + "EXIT;",
+               "^/^" + run + dm + moves + "EXIT;", {data_matrix("AB")});
+}
+
 TEST_F(host_barcodes_test, a_new_streamed_command_prints_the_complete_symbol_first) {
     expect_job("^/^BARC 120,10,1,24;TEXT 'AB';BARC 130,10,1,40,3,2;TEXT 'CD';EXIT;",
                "^/^" + dm + qr + "EXIT;", {data_matrix("AB"), qr_code("CD")});

@@ -27,6 +27,67 @@ TEST_F(keywords_test, host_commands_pass_whole_and_the_stream_resumes_after_exit
     EXPECT_EQ(pump.parser_state, stream_watch) << "quotes are not looked at in EXIT";
 }
 
+// Long runs of passed commands are read many bytes at a time. Whatever
+// stands where in those bytes (each piece below at every offset within 64
+// bytes, between runs of ordinary commands), the output is that of the
+// byte-by-byte reading: in the pieces, "UPDT x;" outside quotes leaves the
+// stream, inside them it stays.
+TEST_F(keywords_test, runs_of_passed_commands_read_as_byte_by_byte) {
+    const std::string run = "MAP 10,20;\r\nTEXT 'total amount';\r\nBLK 5,4;\r\nFONT 1,10;\r\n";
+    const std::string pieces[] = {
+        "XYZ 'a;UPDT x;b';",
+        "XYZ \"a;UPDT x;b\";",
+        "XYZ \"it's;UPDT x;\";UPDT y;",
+        "XYZ 'say \"hi;UPDT x;\"';UPDT y;",
+        "TEXT '" + std::string(70, 'q') + ";UPDT x;';",
+        "TEXT \"" + std::string(130, 'q') + "\";UPDT x;",
+        ";;;;;;;;;;;;UPDT x;;;",
+        "MAP 1~END;UPDT x;",
+        "TEXT 'a~endb;UPDT x;';",
+        "TEXT 'a#41b';UPDT x;",
+        "XYZ '#;UPDT x;';",
+        "FONT 1,10;^/^UPDT x;",
+        "A;B;C;D;E;T;TE;TEX;UPDT x;",
+        "map 1,2;text 'q';uPdT x;",
+        "BARC;",
+        "TEXT 'unclosed;UPDT x;",
+    };
+    // On x86_64 both ways of reading the bytes (16 at a time, or 32 where
+    // the processor has AVX2).
+    const bool avx2 = wide_scan.avx2;
+    for (const bool wide : {false, avx2}) {
+        for (const std::string& piece : pieces) {
+            for (const uint8_t hex : {uint8_t{0}, uint8_t{'#'}}) {
+                for (size_t shift = 0; shift < 64; ++shift) {
+                    const std::string job = "^/^" + std::string(shift, ' ') + run + run + run +
+                                            piece + run + run + "EXIT;";
+                    restart();
+                    hex_escape_char = hex;
+                    wide_scan.avx2 = wide;
+                    const std::string whole = feed(job);
+                    restart();
+                    hex_escape_char = hex;
+                    EXPECT_EQ(whole, feed_split(job, 1)) << piece << " after " << shift;
+                }
+            }
+        }
+    }
+    wide_scan.avx2 = avx2;
+}
+
+// The same at the end of the data: every command may be the last whole one.
+TEST_F(keywords_test, runs_of_passed_commands_end_anywhere) {
+    const std::string commands = "MAP 10,20;TEXT 'total;amount';XYZ \"a;b\";;;BLK 5,4;"
+                                 "MAP 10,20;TEXT 'q';FONT 1,10;MAP 1,2;X;YZ;UPDT x;MAP 3,4;A;";
+    const std::string job = "^/^" + commands + commands + commands;
+    for (size_t cut = 1; cut <= job.size(); ++cut) {
+        restart();
+        const std::string whole = feed(job.substr(0, cut));
+        restart();
+        ASSERT_EQ(whole, feed_split(job.substr(0, cut), 1)) << cut;
+    }
+}
+
 TEST_F(keywords_test, partial_and_repeated_introducers) {
     expect_unchanged("^/x^^/^SHNR;EXIT;");
     EXPECT_TRUE(status_count_flag);
@@ -51,10 +112,10 @@ TEST_F(keywords_test, unit_of_measure_commands) {
         const char* command;
         uint32_t pcl_unit;
     };
-    for (const auto& c : {unit_case{"UOM 600;", 600}, unit_case{"UOM 6 00;", 600},
-                          unit_case{"UOM 600,1;", 300}, unit_case{"UOM -600;", 600},
-                          unit_case{"UOM 6-00;", 300}, unit_case{"UOM 0;", 300},
-                          unit_case{"UOM 'x';", 300}, unit_case{"UOM 99999999999;", 2147483647}}) {
+    for (const auto& c :
+         {unit_case{"UOM 600;", 600}, unit_case{"UOM 6 00;", 600}, unit_case{"UOM 600,1;", 300},
+          unit_case{"UOM -600;", 600}, unit_case{"UOM 6-00;", 300}, unit_case{"UOM 0;", 300},
+          unit_case{"UOM 'x';", 300}, unit_case{"UOM 99999999999;", 2147483647}}) {
         expect_unchanged(std::string("^/^") + c.command + "EXIT;");
         EXPECT_EQ(stream.pcl_unit, c.pcl_unit) << c.command;
     }
