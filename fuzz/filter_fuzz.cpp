@@ -14,7 +14,9 @@
 // derived split (nor on the build). Every other input runs with
 // find-and-replace pairs active (short find strings, or in turn long ones
 // that the matcher passes over by sampled blocks); every run ends with the
-// empty buffer that ends a job.
+// empty buffer that ends a job. On x86_64 every other input runs the
+// instrumented copy with 16-byte scans instead of the processor's 32-byte
+// ones.
 //
 // A second run per input, not more: the instrumented run and libFuzzer's
 // bookkeeping cost as much as the checks did together, and an input that
@@ -28,6 +30,7 @@
 // digest (FILTER_FUZZ_DIGESTS=file) against the same input run first in a
 // process of its own, with a fresh block.
 #include "host/module_state.h"
+#include "parser/keywords.h"
 #include "plugin/entry_points.h"
 #include "sim/host.h"
 
@@ -42,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -350,8 +354,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool split_dependent = has_data_control_command(input);
     if (split_dependent) chosen = check::bytewise_derived;
 
+#if defined(__x86_64__)
+    // Where the processor has AVX2, every other input runs the instrumented
+    // copy with the 16-byte scans that every x86_64 has; the checks keep the
+    // wider ones, so each is compared with the other (and with the bytewise
+    // build). The processor's answer is the copy's own after its first
+    // start-up, which nothing resets.
+    static std::optional<bool> processor_avx2;
+    if (processor_avx2) bcfilt::wide_scan.avx2 = *processor_avx2 && bits(12, 1) != 0;
+#endif
     largest_call_output = 0;
     run(instrumented_copy, input, derived_lengths, pairs, guided_output);
+#if defined(__x86_64__)
+    if (!processor_avx2) processor_avx2 = bcfilt::wide_scan.avx2;
+#endif
     write_digest(input, "derived split", instrumented_copy, guided_output);
 
     const bool bytewise = chosen == check::bytewise_one_buffer || chosen == check::bytewise_derived;
