@@ -27,7 +27,8 @@ struct command_block_masks {
     uint64_t stops = 0;
 };
 
-// The bytes that stop the block reading: `stop_a`, `stop_b`, `stop_c`.
+// The three bytes that stop the block reading (the same byte may stand
+// more than once).
 struct command_stop_bytes {
     uint8_t a, b, c;
 };

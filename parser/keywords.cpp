@@ -615,12 +615,11 @@ constexpr const keyword_entry* find_keyword(uint32_t key, uint32_t available, ui
     return nullptr;
 }
 
-// How the block reading of passed commands passes a keyword's command (by
-// the byte-by-byte reading's rule, passed_command_rule), one kind per
-// keyword index, and no_keyword's own.
+// How a keyword's command is passed whole to the host (which kinds are,
+// passed_command_rule says): one kind per keyword index, then no_keyword's.
 enum class pass_kind : uint8_t { never, always, placement, text, no_keyword };
 constexpr auto keyword_pass_kinds = [] {
-    std::array<pass_kind, 256> kinds{};
+    std::array<pass_kind, keyword_count + 1> kinds{};
     for (size_t k = 0; k < keyword_count; ++k) {
         const state_fn action = keywords[k].action;
         kinds[k] = action == act_watched     ? pass_kind::always
@@ -628,7 +627,19 @@ constexpr auto keyword_pass_kinds = [] {
                    : action == act_text      ? pass_kind::text
                                              : pass_kind::never;
     }
-    kinds[no_keyword] = pass_kind::no_keyword;
+    kinds[keyword_count] = pass_kind::no_keyword;
+    return kinds;
+}();
+// The kind of a keyword index, or of no_keyword.
+constexpr pass_kind kind_of_keyword(uint8_t index) {
+    return keyword_pass_kinds[std::min<size_t>(index, keyword_count)];
+}
+// The same for every byte value, for the block reading's one look-up (only
+// the x86_64 build has it).
+constexpr auto every_index_pass_kind = [] {
+    std::array<pass_kind, 256> kinds{};
+    for (size_t index = 0; index < kinds.size(); ++index)
+        kinds[index] = kind_of_keyword(static_cast<uint8_t>(index));
     return kinds;
 }();
 // The names by index; no_keyword's and the unused ones 0.
@@ -1025,6 +1036,15 @@ struct word_blocks {
     return true;
 }
 
+// The data terminator's first character as upper_map gives it, and its
+// lower-case form where it has one (upper_map maps both to the first): the
+// bytes a scan stops at for it.
+struct terminator_first_forms {
+    uint8_t upper = upper_map[cl.data_terminator[0]];
+    uint8_t lower =
+        upper >= 'A' && upper <= 'Z' ? static_cast<uint8_t>(upper + ('a' - 'A')) : upper;
+};
+
 // Where commands passed to the host end, read (with the state pass_command
 // leaves) as skip_to_end reads them. Set up once for a run of commands.
 class command_end_search {
@@ -1032,12 +1052,9 @@ class command_end_search {
     command_end_search()
         : terminator_(cl.data_terminator), terminator_first_(upper_map[terminator_[0]]) {
 #if defined(__SSE2__)
-        // Its lower-case form, where it has one (upper_map maps both to it).
-        const uint8_t lower = terminator_first_ >= 'A' && terminator_first_ <= 'Z'
-                                  ? terminator_first_ + ('a' - 'A')
-                                  : terminator_first_;
-        first_upper_ = _mm_set1_epi8(static_cast<char>(terminator_first_));
-        first_lower_ = _mm_set1_epi8(static_cast<char>(lower));
+        const terminator_first_forms forms;
+        first_upper_ = _mm_set1_epi8(static_cast<char>(forms.upper));
+        first_lower_ = _mm_set1_epi8(static_cast<char>(forms.lower));
 #endif
     }
 
@@ -1142,9 +1159,9 @@ struct command_start {
     const keyword_entry* entry = nullptr;
 };
 
-// The command from `start` on (a CR LF and other white space skipped).
-// `start` lies before the input's end and before a byte that is no white
-// space.
+// The command from `start` on (a CR LF and other white space skipped);
+// `first` is the input's length, and nothing else is read, when only white
+// space is left.
 [[gnu::always_inline]] inline command_start read_command_start(const uint8_t* input, uint32_t start,
                                                                uint32_t length) {
     // Most commands end a line: CR LF in one comparison.
@@ -1193,9 +1210,8 @@ struct passed_command_rule {
             return input[command.first] != cl.introducer[0] &&
                    !(begins_with_letter(command) && command.count == 0);
         }
-        const state_fn action = command.entry->action;
-        return action == act_watched || (action == act_placement && placements) ||
-               (action == act_text && texts);
+        const pass_kind kind = kind_of_keyword(static_cast<uint8_t>(command.entry - keywords));
+        return ((passed_kinds() >> static_cast<uint32_t>(kind)) & 1u) != 0;
     }
 };
 
@@ -1297,7 +1313,7 @@ passed_commands_by_blocks(const uint8_t* input, uint32_t begin, uint32_t length,
                 if (!rule.passes(input, read_command_start(input, next, length))) return next;
             } else {
                 const pass_kind kind =
-                    keyword_pass_kinds[four_letter_keyword(packed_upper({input + first, 4}))];
+                    every_index_pass_kind[four_letter_keyword(packed_upper({input + first, 4}))];
                 const bool introduced = kind == pass_kind::no_keyword && input[first] == introducer;
                 if (((passed_kinds >> static_cast<uint32_t>(kind)) & 1u) == 0 || introduced)
                     return next;
@@ -1345,14 +1361,12 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
     last_passed_command last;
     uint32_t end = begin;
 #if defined(__SSE2__)
-    {
+    // (Hosts that hand over a few bytes at a time never have a whole block.)
+    if (length - begin >= command_block_size) {
         // The terminator's first character in both cases, and the hex
         // escape character, change the reading.
-        const uint8_t terminator = upper_map[cl.data_terminator[0]];
-        const command_stop_bytes stops{
-            terminator,
-            terminator >= 'A' && terminator <= 'Z' ? uint8_t(terminator + ('a' - 'A')) : terminator,
-            hex_escape_char};
+        const terminator_first_forms terminator;
+        const command_stop_bytes stops{terminator.upper, terminator.lower, hex_escape_char};
         uint32_t last_passed = length;
 #if defined(__x86_64__)
         if (wide_scan.avx2)
