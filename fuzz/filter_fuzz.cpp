@@ -1,7 +1,7 @@
 // libFuzzer target for the stream filter. Every input goes through two of
 // three copies of the library, served by the simulated host: the normal build
-// with coverage instrumentation, through the real entry points, which guides
-// the fuzzer; and, to check it against, either the same build without
+// with edge coverage (no compare tracing: fuzz/CMakeLists.txt says why),
+// through the real entry points, which guides the fuzzer; and, to check it against, either the same build without
 // instrumentation (-Dbcfilt=bcfilt_plain) or a bytewise build without the
 // bulk-copy fast paths (-DBCFILT_BYTEWISE -Dbcfilt=bcfilt_bytewise). All three
 // run under ASan and UBSan. Checked, besides the sanitizers: the output
