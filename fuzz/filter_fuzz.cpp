@@ -1,12 +1,13 @@
 // libFuzzer target for the stream filter. Every input goes through two of
 // three copies of the library, served by the simulated host: the normal build
 // with edge coverage (no compare tracing: fuzz/CMakeLists.txt says why),
-// through the real entry points, which guides the fuzzer; and, to check it against, either the same build without
-// instrumentation (-Dbcfilt=bcfilt_plain) or a bytewise build without the
-// bulk-copy fast paths (-DBCFILT_BYTEWISE -Dbcfilt=bcfilt_bytewise). All three
-// run under ASan and UBSan. Checked, besides the sanitizers: the output
-// handed back stays inside the plug-in's buffers, and the two runs give the
-// same bytes. The instrumented copy takes the split derived from the input
+// through the real entry points, which guides the fuzzer; and, to check it
+// against, either the same build without instrumentation
+// (-Dbcfilt=bcfilt_plain) or a bytewise build without the bulk-copy fast
+// paths (-DBCFILT_BYTEWISE -Dbcfilt=bcfilt_bytewise). All three run under
+// ASan and UBSan. Checked, besides the sanitizers: the output handed back
+// stays inside the plug-in's buffers, and the two runs give the same bytes.
+// The instrumented copy takes the split derived from the input
 // (buffer ends inside tokens as well as long buffers); the check, chosen by
 // the input's hash, is one of: the normal build in one buffer or in one-byte
 // buffers (the output does not depend on the split), the bytewise build in

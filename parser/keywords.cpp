@@ -1050,7 +1050,7 @@ struct terminator_first_forms {
 class command_end_search {
   public:
     command_end_search()
-        : terminator_(cl.data_terminator), terminator_first_(upper_map[terminator_[0]]) {
+        : terminator_(cl.data_terminator), terminator_first_(terminator_first_forms{}.upper) {
 #if defined(__SSE2__)
         const terminator_first_forms forms;
         first_upper_ = _mm_set1_epi8(static_cast<char>(forms.upper));
