@@ -44,6 +44,8 @@ struct selection_value {
     uint32_t places = 0;
     uint32_t pending_zeros = 0;
     bool locked = false; // overflow or malformed: the value reads as 0
+    // The whole part as a data count ("W"): saturates, never locks.
+    uint32_t whole = 0;
 };
 
 struct selection_reader : selection_value {
@@ -66,6 +68,7 @@ struct selection_texts {
     uint32_t value_start = 0; // where the current value's text begins
     uint32_t spaces = 0;      // in the current value's text
     bool any_spaces = false;  // in the selection
+    bool written_early = false; // longer than the collection: no barcode font
     std::array<characteristic_text, primary_characteristics> given{};
 };
 selection_texts texts;
@@ -86,8 +89,9 @@ void lock_value() {
 
 void add_selection_digit(uint8_t byte) {
     ++reader.bytes;
-    if (reader.locked) return;
     const auto digit = static_cast<uint32_t>(byte - '0');
+    if (!reader.point) append_decimal_digit(reader.whole, digit, 0xFFFFFFFFu);
+    if (reader.locked) return;
     if (reader.point) {
         // At most nine decimal places count; further digits are dropped.
         if (reader.places + reader.pending_zeros >= max_places) return;
@@ -251,6 +255,10 @@ constexpr auto characteristic_of_letter = [] {
     return table;
 }();
 
+// A value start after the position of any letter: the text up to that
+// letter counts as too long.
+constexpr uint32_t unkept_value_start = 0x80000000u;
+
 // A letter ends a value's text ('@' does not: it stays part of the text that
 // follows it). Spaces are no part of a value; one of more than
 // primary_value_size characters is not kept.
@@ -369,7 +377,7 @@ void end_of_selection() {
     }
     // A selection too long to be replayed at SO/SI is not taken as a barcode
     // font: it reaches the host as an ordinary font selection.
-    if (stream.escape_length > max_stored_selection) {
+    if (stream.escape_length > max_stored_selection || texts.written_early) {
         job_fonts.is_barcode[slot] = false;
         if (slot == 0) remember_primary_font();
         flush_escape();
@@ -406,8 +414,9 @@ void read_font_selection() {
     } else if (b == ',') {
         push_value();
     } else if (b == 'W') {
-        // A font download: the value counts the bytes that follow.
-        const auto count = static_cast<uint32_t>(reader.locked ? 0 : reader.value);
+        // A font download: the value's whole part counts the bytes that
+        // follow, whatever its digits.
+        const uint32_t count = reader.whole;
         if (count == 0)
             generic_sequence();
         else
@@ -552,6 +561,7 @@ void remember_selection(std::span<const uint8_t> input, uint32_t length) {
 void begin_selection_reading(uint8_t slot) {
     job_fonts.selecting_slot = slot;
     reader = {};
+    stream.long_kind = long_sequence::font_selection;
     stream.escape_state = read_font_selection;
 }
 
@@ -744,6 +754,13 @@ void begin_font_selection(uint8_t slot) {
     clear_job_parameters();
     texts = {.value_start = 3}; // after "ESC(s"
     begin_selection_reading(slot);
+}
+
+void font_selection_written_early() {
+    texts = {};
+    texts.written_early = true;
+    // The value being read began in the part written: its text is not kept.
+    texts.value_start = unkept_value_start;
 }
 
 void end_barcode_font_for_symbol_set(uint8_t slot) {

@@ -48,6 +48,10 @@ bool collecting_barcode_data();
 
 // Called by the stream tracker.
 void begin_font_selection(uint8_t slot); // after "ESC(s" / "ESC)s"
+// A selection longer than the escape collection has been written out in
+// part: it is no barcode font, and what it gives the primary font is read
+// from the part still collected.
+void font_selection_written_early();
 void end_barcode_font_for_symbol_set(uint8_t slot);
 // A whole font selection at the start of `input` ("ESC(s" or "ESC)s" and
 // its parameters), read at once when it is a simple one: answers the bytes

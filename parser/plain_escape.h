@@ -115,9 +115,15 @@ plain_escape_length(std::span<const uint8_t> input,
         return 2;
     }
     // As generic_sequence reads it: ended by a final or a space; a control
-    // byte or a possible command introducer needs the byte-by-byte path.
+    // byte or a possible command introducer needs the byte-by-byte path. So
+    // do a 'W' (data may follow a parameterised sequence) and a space after
+    // the second byte (a parameterised sequence reads on after it).
     const size_t end = std::min(input.size(), longest_plain);
     size_t i = generic_from;
+    const auto ended_plainly = [&input](size_t at) {
+        const uint8_t b = input[at];
+        return (table[b] & stops_plain) == 0 && !(at >= 2 && (b == 'W' || b == ' '));
+    };
 #if defined(__SSE2__)
     // Sixteen bytes at once while they are whole in the input: the first
     // that is a control byte, a space or a final decides.
@@ -131,14 +137,14 @@ plain_escape_length(std::span<const uint8_t> input,
             static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(below_generic, final)));
         if (mask != 0) {
             i += static_cast<size_t>(std::countr_zero(mask));
-            return (table[input[i]] & stops_plain) != 0 ? 0 : static_cast<uint32_t>(i + 1);
+            return ended_plainly(i) ? static_cast<uint32_t>(i + 1) : 0;
         }
     }
 #endif
     for (; i < end; ++i) {
         const uint8_t type = table[input[i]];
-        if ((type & stops_plain) != 0) return 0;
-        if ((type & ends_generic) != 0) return static_cast<uint32_t>(i + 1);
+        if ((type & (stops_plain | ends_generic)) != 0)
+            return ended_plainly(i) ? static_cast<uint32_t>(i + 1) : 0;
     }
     return 0;
 }

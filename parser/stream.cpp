@@ -41,11 +41,36 @@ void reset_number() {
 }
 
 // Accumulates a decimal digit; large values stay at the largest (a count
-// that large means "everything that follows").
+// that large means "everything that follows"). Digits after the point are
+// no part of the value.
 void add_digit(uint8_t digit) {
     escape_number& n = stream.number;
     n.digits = true;
-    append_decimal_digit(n.value, static_cast<uint32_t>(digit - '0'), 0xFFFFFFFFu);
+    if (!n.fraction) append_decimal_digit(n.value, static_cast<uint32_t>(digit - '0'), 0xFFFFFFFFu);
+}
+
+constexpr bool is_group_character(uint8_t b) {
+    return b >= '`' && b <= '~';
+}
+
+// The bytes of a parameterised sequence's values: digits, one decimal point,
+// signs and spaces (ignored), and the lower-case letter that ends a value
+// (the next one starts). Answers false for any other byte.
+bool read_value_byte(uint8_t b) {
+    if (is_digit(b)) {
+        add_digit(b);
+    } else if (b == '.') {
+        stream.number.fraction = true;
+    } else if (b == ' ' || b == '+' || b == '-') {
+        // ignored
+    } else if (is_lower(b)) {
+        // A combined sequence ("ESC*b2m120W"): only the final's own value
+        // is the data count.
+        reset_number();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // -- counted transfers -------------------------------------------------------
@@ -93,7 +118,9 @@ void paren_group() {
     } else if (is_digit(b)) {
         stream.escape_state = symbol_set_selection;
     } else if (b == 'f') {
-        stream.escape_state = counted_transfer_check;
+        start_parameter_values(true);
+    } else if (is_group_character(b)) {
+        start_parameter_values(false);
     } else {
         generic_sequence();
     }
@@ -107,7 +134,8 @@ void raster_resolution_value() {
         if (stream.number.value != 0) stream.raster_resolution = stream.number.value;
         flush_escape();
     } else {
-        generic_sequence();
+        stream.escape_state = counted_transfer_check;
+        counted_transfer_check();
     }
 }
 
@@ -140,20 +168,31 @@ void configuration_sequence() {
 }
 
 void star_group() {
-    switch (current()) {
+    const uint8_t b = current();
+    switch (b) {
+    case 'v':
+        stream.pattern_group = true;
+        start_parameter_values(true);
+        break;
     case 'c':
     case 'l':
     case 'm':
     case 'o':
-    case 'v':
-    case 'i': stream.escape_state = counted_transfer_check; break;
+    case 'i': start_parameter_values(true); break;
     case 'b':
         stream.raster_flag = true;
-        stream.escape_state = counted_transfer_check;
+        start_parameter_values(true);
         break;
-    case 't': stream.escape_state = raster_resolution_value; break;
+    case 't':
+        stream.long_kind = long_sequence::passes;
+        stream.escape_state = raster_resolution_value;
+        break;
     case '*': stream.escape_state = configuration_sequence; break;
-    default: generic_sequence();
+    default:
+        if (is_group_character(b))
+            start_parameter_values(false);
+        else
+            generic_sequence();
     }
 }
 
@@ -199,14 +238,24 @@ void unit_of_measure_value() {
         if (stream.number.value != 0) stream.pcl_unit = stream.number.value;
         flush_escape();
     } else {
-        generic_sequence();
+        stream.escape_state = counted_transfer_check;
+        counted_transfer_check();
     }
 }
 
-// "ESC&l": only its final matters: 'H' (paper source) ends barcode collection.
+// "ESC&l": 'H' (paper source) ends barcode collection; bytes that are no
+// final are collected and otherwise ignored. A 'W' counts as in every
+// parameterised sequence.
 void page_control() {
     const uint8_t b = current();
-    if (!is_final(b)) return;
+    if (!is_final(b)) {
+        if (!read_value_byte(b)) reset_number();
+        return;
+    }
+    if (b == 'W' && stream.number.value != 0) {
+        start_counted_transfer(stream.number.value);
+        return;
+    }
     if (b == 'H') stream.resume_state = method_pass_through();
     flush_escape();
 }
@@ -215,6 +264,8 @@ void transparent_barcode_count() {
     const uint8_t b = current();
     if (is_digit(b)) {
         add_digit(b);
+    } else if (b == '.') {
+        stream.number.fraction = true;
     } else if (b == ' ' || b == '+') {
         // ignored
     } else if (b == 'X') {
@@ -225,20 +276,34 @@ void transparent_barcode_count() {
 }
 
 void ampersand_group() {
-    switch (current()) {
-    case 't': stream.escape_state = text_method_value; break;
-    case 'u': stream.escape_state = unit_of_measure_value; break;
-    case 'l': stream.escape_state = page_control; break;
+    const uint8_t b = current();
+    switch (b) {
+    case 't':
+        stream.long_kind = long_sequence::passes;
+        stream.escape_state = text_method_value;
+        break;
+    case 'u':
+        stream.long_kind = long_sequence::passes;
+        stream.escape_state = unit_of_measure_value;
+        break;
+    case 'l':
+        stream.long_kind = long_sequence::passes;
+        stream.escape_state = page_control;
+        break;
     case 'p':
         if (collecting_barcode_data()) {
             stream.escape_state = transparent_barcode_count;
         } else {
             stream.transparent_flag = true;
-            stream.escape_state = counted_transfer_check;
+            start_parameter_values(true);
         }
         break;
-    case 'n': stream.escape_state = counted_transfer_check; break;
-    default: generic_sequence();
+    case 'n': start_parameter_values(true); break;
+    default:
+        if (is_group_character(b))
+            start_parameter_values(false);
+        else
+            generic_sequence();
     }
 }
 
@@ -554,6 +619,10 @@ void begin_escape() {
     stream.generic_count = 0;
     stream.raster_flag = false;
     stream.transparent_flag = false;
+    stream.copy_through_t = false;
+    stream.pattern_group = false;
+    stream.paper_source = false;
+    stream.long_kind = long_sequence::cut;
     reset_number();
     stream.escape_state = escape_second_byte;
     stream.stream_state = collect_escape;
@@ -561,13 +630,19 @@ void begin_escape() {
 
 void collect_escape() {
     if (stream.escape_length == escape_collection_limit) {
-        // Longer than any sequence the plug-in acts on: pass it on as it
-        // stands and read on from this byte.
         write_bytes(collection(), stream.escape_length);
         stream.escape_length = 0;
-        stream.stream_state = stream.resume_state;
-        stream.stream_state();
-        return;
+        if (stream.long_kind == long_sequence::cut) {
+            // Longer than any sequence the plug-in acts on: passed on as it
+            // stands, and read on from this byte.
+            stream.stream_state = stream.resume_state;
+            stream.stream_state();
+            return;
+        }
+        // The host gets this one unchanged whatever follows (leading zeros
+        // do not change whether its data are counted): what was collected
+        // has gone out, and the reading goes on.
+        if (stream.long_kind == long_sequence::font_selection) font_selection_written_early();
     }
     collection()[stream.escape_length++] = current();
     stream.escape_state();
@@ -589,6 +664,12 @@ void abort_escape() {
 void discard_escape() {
     stream.escape_length = 0;
     stream.stream_state = stream.resume_state;
+}
+
+void start_parameter_values(bool copy_through_t) {
+    stream.copy_through_t = copy_through_t;
+    stream.long_kind = long_sequence::passes;
+    stream.escape_state = counted_transfer_check;
 }
 
 void start_counted_transfer(uint32_t count) {
@@ -617,28 +698,15 @@ void generic_sequence() {
     }
 }
 
-namespace {
-// "ESC*v<n>T" selects a pattern and carries no data.
-bool is_pattern_selection() {
-    return stream.escape_length >= 3 && collection()[1] == '*' && collection()[2] == 'v';
-}
-} // namespace
-
 void counted_transfer_check() {
     const uint8_t b = current();
+    if (read_value_byte(b)) return;
     const uint32_t count = stream.number.value;
-    if (is_digit(b)) {
-        add_digit(b);
-    } else if (b == ' ' || b == '+' || b == '-') {
-        // ignored
-    } else if (is_lower(b)) {
-        // A combined sequence ("ESC*b2m120W"): the next parameter follows,
-        // and only the final's own count is the data count.
-        reset_number();
-    } else if (count != 0 && (b == 'W' || (b == 'V' && stream.raster_flag) ||
-                              (b == 'X' && stream.transparent_flag))) {
+    if (count != 0 && (b == 'W' || (b == 'V' && stream.raster_flag) ||
+                       (b == 'X' && stream.transparent_flag))) {
         start_counted_transfer(count);
-    } else if (count != 0 && b == 'T' && !is_pattern_selection()) {
+    } else if (count != 0 && b == 'T' && stream.copy_through_t && !stream.pattern_group) {
+        // ("ESC*v<n>T" selects a pattern and carries no data.)
         write_bytes(collection(), stream.escape_length);
         stream.escape_length = 0;
         stream.in_binary_transfer = true;
@@ -649,6 +717,17 @@ void counted_transfer_check() {
         generic_sequence();
     }
 }
+
+namespace {
+// After a parameterised character the tracker has no group of its own for:
+// a group character makes it a parameterised sequence like any other.
+void parameterised_group() {
+    if (is_group_character(current()))
+        start_parameter_values(false);
+    else
+        generic_sequence();
+}
+} // namespace
 
 void escape_second_byte() {
     const uint8_t b = current();
@@ -668,6 +747,8 @@ void escape_second_byte() {
     default:
         if (b >= 48 && b <= 126)
             flush_escape();
+        else if (b >= '!' && b <= '/')
+            stream.escape_state = parameterised_group;
         else
             generic_sequence();
     }

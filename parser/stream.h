@@ -20,12 +20,20 @@ struct utf8_sequence {
     std::array<uint8_t, 4> bytes{};
 };
 
-// Numbers inside the escape sequences the tracker interprets.
+// Numbers inside the escape sequences the tracker interprets. Digits after
+// a decimal point are read but do not count: a data count is its whole part.
 struct escape_number {
     uint32_t value = 0;
     bool digits = false;
     bool negative = false;
+    bool fraction = false;
 };
+
+// What an escape sequence longer than the collection becomes. Most are cut
+// there and read on as text; one the host gets unchanged whatever follows
+// (a parameterised sequence, whose count may still announce data) is
+// written out and read on in the same state.
+enum class long_sequence : uint8_t { cut, passes, font_selection };
 
 struct marker_state {
     uint32_t first_index = 0;  // bytes of the first marker matched
@@ -55,10 +63,15 @@ struct stream_tracking {
     utf8_sequence utf8;
     bool ocr_typeface = false;   // last font selection: typeface 104, spacing 0
     bool ocr_symbol_set = false; // last symbol set: "0O"
-    // Counted transfers.
+    // Counted transfers. The count is followed across any number of calls
+    // (a count of 2^32 or more stays at 2^32 - 1: the rest of any job).
     uint32_t transfer_remaining = 0;
-    bool raster_flag = false;
-    bool transparent_flag = false;
+    bool raster_flag = false;      // "ESC*b": 'V' counts too
+    bool transparent_flag = false; // "ESC&p": 'X' counts too
+    bool copy_through_t = false;   // the groups whose 'T' copies to the next final
+    bool pattern_group = false;    // "ESC*v": 'T' selects a pattern, no data
+    bool paper_source = false;     // "ESC&l": 'H' ends barcode collection
+    long_sequence long_kind = long_sequence::cut;
     bool in_binary_transfer = false;
     bool in_marker_section = false;
     uint32_t generic_count = 0;
@@ -76,7 +89,8 @@ struct stream_tracking {
 
 extern stream_tracking stream;
 
-// Escape sequences longer than this are passed on as they stand.
+// Escape sequences longer than this are passed on as they stand (see
+// long_sequence).
 inline constexpr uint32_t escape_collection_limit = 512;
 
 void stream_startup();
@@ -95,7 +109,13 @@ void stream_reset();
 void pjl_watch();
 void escape_second_byte(); // the byte after ESC
 void generic_sequence();
+// Parameterised sequences ("ESC", a character from '!' to '/', a group
+// character from '`' to '~', values): one rule for all of them. A final 'W'
+// whose value has a non-zero whole part announces that many bytes of data.
 void counted_transfer_check();
+// The value reader after a group character (`copy_through_t`: the group's
+// 'T' with a non-zero value copies up to the next final).
+void start_parameter_values(bool copy_through_t);
 // Starts collecting an escape sequence with the current byte (the ESC).
 void begin_escape();
 std::span<const uint8_t> escape_collection();

@@ -1,0 +1,118 @@
+// The edges a real print stream reaches: binary data with counts of any
+// form, requests that never end, job boundaries inside whatever is open,
+// more output than one call can hand back. Every case runs whole, in
+// one-byte buffers and in random splits, which must all give the same
+// bytes, and is checked absolutely: the text after it reaches the printer,
+// the next job prints, every symbol is drawn or noted.
+#include "plugin_fixture.h"
+
+#include <string_view>
+
+namespace {
+
+const std::string esc = "\x1b";
+const std::string uel = esc + "%-12345X";
+// A barcode font, its data and a text font again: a symbol wherever the
+// stream is read as text.
+const std::string barcode = esc + "(s24672T" + "HELLO\r" + esc + "(s3T";
+// Text that must reach the printer after a case.
+const std::string after = "Text after the request.\r\n";
+// Bytes of binary data that would be a request if they were read as text.
+const std::string binary_request = esc + "(s24672TX\r" + esc + "(s3T";
+
+size_t count_of(std::string_view text, std::string_view what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+struct edge_case {
+    const char* what;
+    std::string job;
+    size_t symbols;                    // drawn ("SYM " announces each)
+    size_t notes = 0;                  // refusals printed on the page
+    std::vector<std::string> holds{};  // in this order in the output
+    bool unchanged = false;            // the output is the job itself
+};
+
+std::string counted(const std::string& header, size_t count) {
+    std::string data;
+    while (data.size() < count)
+        data += binary_request;
+    return header + data.substr(0, count);
+}
+
+const std::vector<edge_case>& cases() {
+    static const std::vector<edge_case> all = [] {
+        std::vector<edge_case> list = {
+            // -- binary data is counted whatever its count looks like
+            {"raster row, 507 leading zeros",
+             esc + "*b" + std::string(507, '0') + "14W" + binary_request + "ab" + after, 0, 0, {},
+             true},
+            {"font header, nine digits of count", esc + ")s999999999W" + binary_request + after, 0,
+             0, {}, true},
+            {"font selection, 600 leading zeros before its count",
+             counted(esc + "(s" + std::string(600, '0') + "20W", 20) + barcode + after, 1, 0,
+             {after}},
+            {"font selection, a decimal part", counted(esc + ")s20.75W", 20) + barcode + after, 1, 0,
+             {after}},
+            {"raster row, a decimal part", counted(esc + "*b16.5W", 16) + barcode + after, 1, 0,
+             {after}},
+            {"combined raster sequence", counted(esc + "*b2m16W", 16) + barcode + after, 1, 0,
+             {after}},
+            {"raster plane", counted(esc + "*b16V", 16) + barcode + after, 1, 0, {after}},
+            {"configure raster data", counted(esc + "*g40W", 40) + barcode + after, 1, 0, {after}},
+            {"configuration", counted(esc + "&b40W", 40) + barcode + after, 1, 0, {after}},
+            {"character data", counted(esc + "(s40W", 40) + barcode + after, 1, 0, {after}},
+            {"transparent print data", counted(esc + "&p40X", 40) + barcode + after, 1, 0, {after}},
+            {"a group of its own, spaces in the count",
+             counted(esc + "&k4 0W", 40) + barcode + after, 1, 0, {after}},
+            {"page control with a data count", counted(esc + "&l40W", 40) + barcode + after, 1, 0,
+             {after}},
+            {"a count larger than any buffer", counted(esc + "*b300000W", 300000) + barcode + after,
+             1, 0, {after}},
+        };
+        return list;
+    }();
+    return all;
+}
+
+std::vector<uint8_t> run(const std::string& job, const bcfilt_sim::buffer_split& split) {
+    auto printer = started_printer();
+    return printer->run(bcfilt_sim::bytes_of(job), split);
+}
+
+class stream_edges : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(stream_edges, keep_every_byte_whatever_the_buffers) {
+    const edge_case& c = cases()[GetParam()];
+    const auto whole = run(c.job, {.buffer_size = 1u << 18, .random_seed = {}});
+    const std::string out(whole.begin(), whole.end());
+    if (c.unchanged) {
+        EXPECT_EQ(out, c.job) << c.what;
+    }
+    EXPECT_EQ(count_of(out, "SYM "), c.symbols) << c.what;
+    EXPECT_EQ(count_of(out, "NOTE \""), c.notes) << c.what;
+    size_t from = 0;
+    for (const std::string& held : c.holds) {
+        const size_t at = out.find(held, from);
+        EXPECT_NE(at, std::string::npos) << c.what << ": no " << held;
+        if (at != std::string::npos) from = at + held.size();
+    }
+    EXPECT_EQ(run(c.job, {.buffer_size = 1, .random_seed = {}}), whole)
+        << c.what << ", one byte per buffer";
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+        EXPECT_EQ(run(c.job, {.buffer_size = 700, .random_seed = seed}), whole)
+            << c.what << ", random split " << seed;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, stream_edges, ::testing::Range<size_t>(0, cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = cases()[info.param].what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+} // namespace
