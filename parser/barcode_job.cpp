@@ -769,6 +769,15 @@ void end_barcode_font_for_symbol_set(uint8_t slot) {
 }
 
 void start_transparent_data(uint32_t count) {
+    if (count > std::min(job.max_length, max_symbol_data)) {
+        // More than the symbol may hold: refused at once, and the bytes are
+        // the host's transparent print data (the font stays selected).
+        update_print_context();
+        job.output_context = context_transparent;
+        report_error(error_data_too_long, 1);
+        start_counted_transfer(count);
+        return;
+    }
     discard_escape();
     if (count == 0) return;
     collection.transparent_count = count;

@@ -43,20 +43,26 @@ uint8_t* request_data() { return work_arena->conversion_buffer; }
 
 uint8_t current() { return pump.current_byte; }
 
+// The bytes after 'L', up to a backslash followed by another byte, print
+// nothing and leave the stream; the sequence is kept meanwhile, so that one
+// whose backslash does not come within the data limit goes to the host as
+// it came, and the stream is read again from there.
 void escape_skip() {
-    stream.escape_length = 0;
     const uint8_t b = current();
     if (b == '\\') {
         request.skip_flag = !request.skip_flag;
+    } else if (request.skip_flag) {
+        stream.escape_length = 0;
+        stream.resume_state = stream.stream_state = method_pass_through();
+        stream.stream_state();
         return;
     }
-    if (!request.skip_flag) return;
-    stream.resume_state = stream.stream_state = method_pass_through();
-    stream.stream_state();
+    if (++request.length > max_request_data) abort_escape();
 }
 
 void start_skip() {
     request.skip_flag = false;
+    request.length = 0;
     stream.escape_state = escape_skip;
 }
 
@@ -264,19 +270,13 @@ error_code end_of_request() {
 }
 
 void escape_data() {
-    if (request.error != 0) {
-        start_skip();
-        escape_skip();
-        return;
-    }
     const uint8_t b = current();
     if (b != '\\') {
         if (request.length == max_request_data) {
-            // Too long: the data is dropped silently up to the closing backslash.
-            request.error = error_too_many_characters;
-            request.length = 0;
-            start_skip();
-            escape_skip();
+            // No backslash within the data limit: the sequence goes to the
+            // host as it came, and the stream is read again from this byte
+            // (a job boundary in it is seen).
+            abort_escape();
             return;
         }
         request_data()[request.length++] = b;

@@ -192,6 +192,7 @@ struct xbar_command {
     uint32_t received = 0;
     uint32_t length = 0; // gathered bytes in string_buffer
     text_match end_text;
+    bool served = false; // mode 8: the plug-in's
 };
 
 barc_command barc;
@@ -921,11 +922,31 @@ void pass_from_here() {
     pass_command();
 }
 
+// After counted data: white space, then the command's ';', or else the
+// next command (a count one short leaves a line end, not the next command,
+// to the rest of this one).
+void xbar_after_count() {
+    const uint8_t b = current();
+    if (is_white(b)) return;
+    if (b != ';') return read_command_from_here();
+    if (xbar_reading.served)
+        cl.held_length = 0;
+    else
+        write_held_text();
+    resume_keywords();
+}
+
+void start_after_count() {
+    cl.mode = text_mode::hold;
+    cl.held_length = 0;
+    cl.command_state = xbar_after_count;
+}
+
 void xbar_counted_data() {
     append_xbar_byte(current());
     if (++xbar_reading.received < xbar_reading.count) return;
     build_xbar_symbol();
-    cl.command_state = swallow_from_here;
+    start_after_count();
 }
 
 void xbar_terminated_data() {
@@ -937,7 +958,7 @@ void xbar_terminated_data() {
 
 // Mode 0: the host's own; counted data reaches it unchanged.
 void xbar_pass_counted() {
-    if (++xbar_reading.received == xbar_reading.count) cl.command_state = pass_from_here;
+    if (++xbar_reading.received == xbar_reading.count) start_after_count();
 }
 
 void write_decoded_held() {
@@ -966,6 +987,7 @@ void xbar_count_end() {
     const uint32_t n = magnitude();
     xbar_reading = {};
     xbar_reading.count = n;
+    xbar_reading.served = served;
     if (served) {
         take_command();
         if (n > xbar_largest_count) return resume_keywords(); // what follows is read as commands

@@ -1477,6 +1477,15 @@ void resume_keywords() {
     reset_skip();
 }
 
+void read_command_from_here() {
+    resume_keywords();
+    keyword_start();
+}
+
+void write_held_text() {
+    flush_held();
+}
+
 void write_introducer() {
     write_bytes(cl.introducer.data(), static_cast<uint32_t>(cl.introducer.size()));
 }

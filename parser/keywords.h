@@ -67,6 +67,10 @@ void pass_command();
 void swallow_command();
 // Back to reading keywords, holding bytes.
 void resume_keywords();
+// The current byte, held, begins a new command: keywords are read from it.
+void read_command_from_here();
+// The held text goes to the host as it stands.
+void write_held_text();
 
 void write_introducer();
 bool introducer_suspended();

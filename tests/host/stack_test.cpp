@@ -352,7 +352,7 @@ std::vector<named_job> worst_jobs() {
     jobs.push_back({"unknown command with a long string",
                     host + "TEXT '" + mixed_text(3200) + "';EXIT;", outcome::passed});
     // The barcode escape sequence and the stream's own sections.
-    jobs.push_back({"ESC i, Code 128", esc + "iT12B" + mixed_text(200) + "\\"});
+    jobs.push_back({"ESC i, Code 128", esc + "iT12B" + mixed_text(99) + "\\"});
     jobs.push_back({"ESC i, EAN-13", esc + "iT5B400638133393?\\"});
     {
         // A record of 1,024 digits and separators fills the collection.

@@ -72,6 +72,21 @@ const std::vector<edge_case>& cases() {
              {after}},
             {"a count larger than any buffer", counted(esc + "*b300000W", 300000) + barcode + after,
              1, 0, {after}},
+            // -- a request that cannot finish gives back what it held
+            {"ESC i without its backslash",
+             esc + "iT0BABC" + std::string(150, 'x') + barcode + after, 1, 0,
+             {esc + "iT0BABC" + std::string(96, 'x'), after}},
+            {"ESC i skip without its backslash",
+             esc + "iT0LABC" + std::string(150, 'x') + barcode + after, 1, 0,
+             {esc + "iT0LABC" + std::string(96, 'x'), after}},
+            {"transparent data over the type's limit",
+             counted(esc + "(s24672T" + esc + "&p9000X", 9000) + esc + "(s3T" + barcode + after, 1,
+             1, {"Data too long", esc + "&p9000X" + binary_request, after}},
+            {"counted XBAR data, then a line end for the host",
+             "^/^XBAR 5;ABCDE\r\nEXIT;" + barcode + after, 1, 0,
+             {"XBAR 5;ABCDE\r\nEXIT;", after}},
+            {"counted XBAR data of the plug-in, then a line end",
+             "^/^XBCP 0,8;XBCP 1,4;XBAR 5;ABCDE\r\nEXIT;" + barcode + after, 2, 0, {after}},
         };
         return list;
     }();

@@ -107,11 +107,14 @@ TEST_F(barcode_font_test, transparent_data_is_data_whatever_the_bytes) {
     EXPECT_FALSE(has(out, "A\x0e"));
     EXPECT_EQ(job_fonts.active_slot, 0);
     EXPECT_EQ(pump.parser_state, stream_watch);
-    // More than the buffer holds: refused, consumed, never stored past the end.
+    // More than the symbol may hold: refused at once, and the bytes go to
+    // the host as its transparent print data; the font stays selected.
     restart();
-    out = feed(esc + "(s24672T" + esc + "&p20000X" + std::string(20000, 'Q') + "\r");
+    const std::string long_data = esc + "&p20000X" + std::string(20000, 'Q');
+    out = feed(esc + "(s24672T" + long_data + "\r");
     EXPECT_TRUE(has(out, "Data too long"));
-    EXPECT_FALSE(has(out, "QQ")) << out.substr(0, 200);
+    EXPECT_TRUE(has(out, long_data)) << out.substr(0, 200);
+    EXPECT_TRUE(collecting_barcode_data());
     // Without a barcode font it is an ordinary counted transfer.
     restart();
     EXPECT_EQ(feed(esc + "&p3XA;B"), esc + "&p3XA;B");

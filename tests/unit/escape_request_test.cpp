@@ -65,10 +65,11 @@ TEST_F(escape_request_test, refused_sequences_reach_the_host_as_received) {
     EXPECT_EQ(stream.pcl_unit, 600u);
 }
 
-TEST_F(escape_request_test, skipped_and_overlong_data_vanish) {
+TEST_F(escape_request_test, skipped_data_vanishes_and_overlong_data_goes_to_the_host) {
     EXPECT_EQ(feed(esc + "iLBsecret\\\\still\\x"), "x") << "a doubled backslash does not end it";
     const std::string hundred(100, 'A');
-    EXPECT_EQ(feed(esc + "iT0B" + hundred + "\\y"), "y");
+    EXPECT_EQ(feed(esc + "iT0B" + hundred + "\\y"), esc + "iT0B" + hundred + "\\y");
+    EXPECT_EQ(feed(esc + "iLB" + hundred + "\\y"), esc + "iLB" + hundred + "\\y");
     EXPECT_EQ(feed(esc + "iT0B" + std::string(99, 'A') + "\\").find("SYM ") != std::string::npos, true);
     EXPECT_EQ(feed(esc + "iT0B?\\z"), "z") << "nothing left after the '?'";
     EXPECT_EQ(feed(esc + "iT0B**\\w"), "w") << "nothing left after the stars";
