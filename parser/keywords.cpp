@@ -1357,7 +1357,32 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
     const uint32_t begin = pump.input_index;
+    // Introducers (after white space) start the recognition again: they go
+    // to the host as they stand, as many as follow one another.
+    uint32_t after_introducers = begin;
+    for (uint32_t at = begin; length - at >= cl.introducer.size();) {
+        while (at < length && is_white(input[at]))
+            ++at;
+        if (length - at < cl.introducer.size() ||
+            std::memcmp(input + at, cl.introducer.data(), cl.introducer.size()) != 0)
+            break;
+        at += static_cast<uint32_t>(cl.introducer.size());
+        after_introducers = at;
+    }
+    if (after_introducers != begin) {
+        write_bytes(input + begin, after_introducers - begin);
+        pump.input_index = after_introducers - 1;
+        cl.upper_byte = upper_map[input[after_introducers - 1]];
+        cl.keyword_length = 0;
+        return true;
+    }
     const passed_command_rule rule;
+    // A first command that is not passed leaves at once: the block reading
+    // would otherwise read on to the next ';' for nothing, at every byte of
+    // a run of introducers.
+    if (const command_start first = read_command_start(input, begin, length);
+        first.first == length || !rule.passes(input, first))
+        return false;
     last_passed_command last;
     uint32_t end = begin;
 #if defined(__SSE2__)
