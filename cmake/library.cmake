@@ -25,14 +25,18 @@ target_compile_options(bcfilt_core PRIVATE ${BCFILT_WARNINGS}
 # The controllers' code space is small: there, everything but the bulk
 # paths of the filter (the pump's copies and the output writers) is built for
 # size, and addresses go through the small GOT (-fpic: one instruction per
-# access and no per-file address tables, some 5 KB less on PowerPC).
+# access and no per-file address tables, some 5 KB less on PowerPC). Calls
+# in tail position stay calls: on PowerPC each such jump carries its own copy
+# of the function's epilogue (1.2 KB in all; the stack test holds the depth),
+# and switches compare instead of jumping through tables (0.3 KB).
 if(CMAKE_CROSSCOMPILING)
   target_compile_options(bcfilt_core PRIVATE -fpic)
   set(BCFILT_HOT_SOURCES host/pump.cpp host/output.cpp)
   foreach(source ${BCFILT_SOURCES})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     if(NOT relative IN_LIST BCFILT_HOT_SOURCES)
-      set_source_files_properties(${source} TARGET_DIRECTORY bcfilt_core PROPERTIES COMPILE_OPTIONS -Os)
+      set_source_files_properties(${source} TARGET_DIRECTORY bcfilt_core PROPERTIES
+        COMPILE_OPTIONS "-Os;-fno-optimize-sibling-calls;-fno-jump-tables")
     endif()
   endforeach()
 endif()
