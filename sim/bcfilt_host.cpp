@@ -59,9 +59,11 @@ Pages:
                         page-NNN.png files in it are removed)
   --dpi N               the pages' resolution, 72 to 1200 (default 600)
   --verify              render the pages (at --dpi) and scan them; print every
-                        symbol found and every refused symbol's note, and
-                        "N symbols drawn, M decoded" (to standard output, or to
-                        standard error when the filtered stream goes there)
+                        symbol found (its symbology identifier, as ]C1, and the
+                        bytes it carries, \xHH below 0x20 and from 0x7F up),
+                        every refused symbol's note, and "N symbols drawn,
+                        M decoded" (to standard output, or to standard error
+                        when the filtered stream goes there)
   --full-ascii          with --verify, read Code 39 in full ASCII ("+A" is 'a')
 
 Page renderer warnings name the offset of the sequence or command in the

@@ -7,22 +7,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <tuple>
 
 namespace bcfilt_sim {
 
 namespace {
 
-// One line per value: control bytes, quotes and backslashes escaped so that
-// outer spaces and full-ASCII control characters show.
-std::string quoted(const std::string& text) {
+// One line per value, every byte shown as it is: control bytes, DEL and the
+// bytes from 0x80 up as \xHH (so that outer spaces, full-ASCII control
+// characters, FNC1 separators and binary or Latin-1 content show exactly),
+// quotes and backslashes after a backslash.
+std::string quoted_bytes(std::string_view bytes) {
     std::string out = "\"";
-    for (const char c : text) {
+    for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (byte < 0x20 || byte >= 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", byte);
             out += hex;
@@ -33,14 +36,37 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string row_head(int page, const std::string& what, double x, double y) {
-    char head[64];
-    std::snprintf(head, sizeof head, "%4d  %-16s %7.3f %7.3f  ", page + 1, what.c_str(), x, y);
+// The columns: page, symbology, the symbology identifier the decoder reports
+// ("-" where none does), the position; the text follows. The header is
+// written with the same widths.
+std::string row_head(int page, const std::string& what, const std::string& identifier, double x,
+                     double y) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%4d  %-16s %-3s %7.3f %7.3f  ", page + 1, what.c_str(),
+                  identifier.empty() ? "-" : identifier.c_str(), x, y);
     return head;
 }
 
-std::string row(int page, const std::string& what, double x, double y, const std::string& text) {
-    return row_head(page, what, x, y) + quoted(text) + "\n";
+std::string table_header() {
+    char header[96];
+    std::snprintf(header, sizeof header, "%4s  %-16s %-3s %7s %7s  text\n", "page", "symbol", "AIM",
+                  "x (in)", "y (in)");
+    return header;
+}
+
+std::string row(int page, const std::string& what, const std::string& identifier, double x,
+                double y, std::string_view text) {
+    return row_head(page, what, identifier, x, y) + quoted_bytes(text) + "\n";
+}
+
+// What the table shows of a symbol: the bytes the decoder read, as the
+// symbol carries them, not a character set's reading of them (zxing-cpp's
+// text is UTF-8 from an encoding it guesses); postal symbols: the data the
+// bar reader's decoders composed.
+std::string_view content_of(const decoded_symbol& s) {
+    if (s.postal) return s.text;
+    const std::vector<uint8_t>& bytes = s.scanned.bytes;
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // The scanner reports a symbol crossed by a text line or a frame as one
@@ -133,12 +159,12 @@ void compare_with_libzint(postal_outcome& outcome, const postal_symbol& symbol, 
                           const std::string& zint_data, bool name_the_data) {
     const std::optional<bool> same = zint_postal_bars_equal(symbology, zint_data, symbol.bars);
     if (!same) {
-        outcome.why = "libzint refuses " + quoted(zint_data);
+        outcome.why = "libzint refuses " + quoted_bytes(zint_data);
     } else if (!*same) {
-        outcome.why = "the bars are not libzint's for " + quoted(zint_data);
+        outcome.why = "the bars are not libzint's for " + quoted_bytes(zint_data);
     } else {
         outcome.note += "bars as libzint's";
-        if (name_the_data) outcome.note += " for " + quoted(zint_data);
+        if (name_the_data) outcome.note += " for " + quoted_bytes(zint_data);
         outcome.passed = true;
     }
 }
@@ -166,7 +192,7 @@ postal_outcome check_postal(const postal_type& type, const postal_symbol& symbol
         // Which table the information reads in (no information: none).
         if (!info.empty()) {
             if (r.n_info && r.c_info)
-                outcome.note += ", N table (C table: " + quoted(*r.c_info) + ")";
+                outcome.note += ", N table (C table: " + quoted_bytes(*r.c_info) + ")";
             else
                 outcome.note += r.n_info ? ", N table" : ", C table";
         }
@@ -352,14 +378,15 @@ std::string verify_report(const verify_result& result) {
     };
     std::vector<line> lines;
     for (const decoded_symbol& s : result.found) {
-        std::string text = row(s.page, s.format, s.left_inch, s.top_inch, s.text);
+        std::string text = row(s.page, s.format, s.postal ? "" : s.scanned.symbology_identifier,
+                               s.left_inch, s.top_inch, content_of(s));
         // Code 39 reads two ways; the other reading, where it differs, helps
         // tell a full-ASCII symbol from a plain one.
         const auto& full_ascii = s.scanned.code39_full_ascii;
         if (full_ascii && *full_ascii != s.scanned.code39_plain) {
             text.pop_back();
-            text += s.text == *full_ascii ? "  plain " + quoted(s.scanned.code39_plain)
-                                          : "  full ASCII " + quoted(*full_ascii);
+            text += s.text == *full_ascii ? "  plain " + quoted_bytes(s.scanned.code39_plain)
+                                          : "  full ASCII " + quoted_bytes(*full_ascii);
             text += "\n";
         }
         if (!s.note.empty()) {
@@ -371,15 +398,15 @@ std::string verify_report(const verify_result& result) {
     for (const unread_symbol& u : result.unread)
         lines.push_back(
             {u.page, u.y_inch, u.x_inch,
-             row_head(u.page, u.format, u.x_inch, u.y_inch) + "not read: " + u.why + "\n"});
+             row_head(u.page, u.format, "", u.x_inch, u.y_inch) + "not read: " + u.why + "\n"});
     for (const note_record& n : result.notes)
         lines.push_back({n.page, n.y_inch, n.x_inch,
-                         row(n.page, "note (refused)", n.x_inch, n.y_inch, n.text)});
+                         row(n.page, "note (refused)", "", n.x_inch, n.y_inch, n.text)});
     std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
         return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
     });
 
-    std::string report = "page  symbol            x (in)  y (in)  text\n";
+    std::string report = table_header();
     for (const line& l : lines)
         report += l.text;
 
@@ -401,7 +428,8 @@ std::string verify_report(const verify_result& result) {
         report += "\n";
     }
     int unchecked = 0;
-    for (const page_tally& t : result.tally) unchecked += t.unchecked;
+    for (const page_tally& t : result.tally)
+        unchecked += t.unchecked;
     report += std::to_string(drawn) + (drawn == 1 ? " symbol" : " symbols") + " drawn, " +
               std::to_string(decoded) + " decoded";
     if (unchecked != 0)

@@ -93,7 +93,11 @@ verify_result verify_stream(std::span<const uint8_t> filtered_stream,
 
 // The table bcfilt-host --verify prints: one line per found symbol, per
 // unread postal symbol and per note, pages counted from 1, then "N symbols
-// drawn, M decoded".
+// drawn, M decoded". A symbol's line shows the symbology identifier the
+// decoder reports ("]C1" GS1-128, "]C0" Code 128, ...; "-" for postal
+// symbols and notes) and, quoted, the bytes the symbol carries
+// (found_symbol::bytes, not zxing-cpp's UTF-8 text; postal symbols: text),
+// control bytes, DEL and bytes from 0x80 up as \xHH.
 std::string verify_report(const verify_result& result);
 
 } // namespace bcfilt_sim

@@ -440,18 +440,19 @@ TEST(postal_stream, the_verify_table) {
     const auto& v = p.verified;
     EXPECT_TRUE(v.every_symbol_decoded);
     EXPECT_TRUE(v.unread.empty());
-    EXPECT_EQ(bcfilt_sim::verify_report(v),
-              "page  symbol            x (in)  y (in)  text\n"
-              "   1  IntelligentMail    1.000   0.833  \"0123456709498765432101234567891\"  "
-              "bars as libzint's\n"
-              "   1  AustraliaPost      1.000   2.467  \"12345678,bc\"  FCC 59, C table; bars as "
-              "libzint's for \"12345678bczzz\"\n"
-              "   1  AustraliaPost      1.000   3.467  \"12345678,1234\"  FCC 62, N table (C "
-              "table: \"DVg\"); bars as libzint's for \"12345678DVgzzzzzzz\"\n"
-              "   1  RM4SCC             2.773   4.467  \"123456\"  check 2; bars as libzint's\n"
-              "   1  note (refused)     1.000   5.528  \"Data too short\"\n"
-              "   1  AustraliaPost      1.000   6.467  \"87654321\"  FCC 45; bars as libzint's\n"
-              "5 symbols drawn, 5 decoded\n");
+    EXPECT_EQ(
+        bcfilt_sim::verify_report(v),
+        "page  symbol           AIM  x (in)  y (in)  text\n"
+        "   1  IntelligentMail  -     1.000   0.833  \"0123456709498765432101234567891\"  "
+        "bars as libzint's\n"
+        "   1  AustraliaPost    -     1.000   2.467  \"12345678,bc\"  FCC 59, C table; bars as "
+        "libzint's for \"12345678bczzz\"\n"
+        "   1  AustraliaPost    -     1.000   3.467  \"12345678,1234\"  FCC 62, N table (C "
+        "table: \"DVg\"); bars as libzint's for \"12345678DVgzzzzzzz\"\n"
+        "   1  RM4SCC           -     2.773   4.467  \"123456\"  check 2; bars as libzint's\n"
+        "   1  note (refused)   -     1.000   5.528  \"Data too short\"\n"
+        "   1  AustraliaPost    -     1.000   6.467  \"87654321\"  FCC 45; bars as libzint's\n"
+        "5 symbols drawn, 5 decoded\n");
 }
 
 // Inside a host-language command the bars hang from the cursor: the mark is
@@ -501,9 +502,9 @@ TEST(postal_stream, symbols_that_do_not_read_are_reported) {
     ASSERT_TRUE(v.unread[0].postal);
     EXPECT_EQ(v.unread[1].why, "no postal bars found where it was drawn");
     EXPECT_EQ(bcfilt_sim::verify_report(v),
-              "page  symbol            x (in)  y (in)  text\n"
-              "   1  IntelligentMail    1.773   0.800  not read: not decoded: 30 bars, not 65\n"
-              "   1  AustraliaPost      1.000   5.000  not read: no postal bars found where it "
+              "page  symbol           AIM  x (in)  y (in)  text\n"
+              "   1  IntelligentMail  -     1.773   0.800  not read: not decoded: 30 bars, not 65\n"
+              "   1  AustraliaPost    -     1.000   5.000  not read: no postal bars found where it "
               "was drawn\n"
               "page 1: 2 drawn, 0 decoded; drawn at (in): 3.000,1.000 1.000,5.000\n"
               "2 symbols drawn, 0 decoded\n");

@@ -44,17 +44,46 @@ TEST(verify, reports_symbols_notes_and_counts) {
     EXPECT_EQ(v.notes[0].page, 0);
     EXPECT_EQ(v.notes[0].text, "Wrong char:  42");
 
-    EXPECT_EQ(bcfilt_sim::verify_report(v),
-              "page  symbol            x (in)  y (in)  text\n"
-              "   1  Code39             1.000   0.597  \"ABC-123\"\n"
-              "   1  note (refused)     1.000   2.861  \"Wrong char:  42\"\n"
-              "   2  Code39             1.000   0.597  \"+B+C+F+I+L+T\"  full ASCII \"bcfilt\"\n"
-              "2 symbols drawn, 2 decoded\n");
+    EXPECT_EQ(
+        bcfilt_sim::verify_report(v),
+        "page  symbol           AIM  x (in)  y (in)  text\n"
+        "   1  Code39           ]A0   1.000   0.597  \"ABC-123\"\n"
+        "   1  note (refused)   -     1.000   2.861  \"Wrong char:  42\"\n"
+        "   2  Code39           ]A0   1.000   0.597  \"+B+C+F+I+L+T\"  full ASCII \"bcfilt\"\n"
+        "2 symbols drawn, 2 decoded\n");
 
     options.scan.code39_extended = true;
     const auto extended = bcfilt_sim::verify_stream(filter(mixed_job), options);
     ASSERT_EQ(extended.found.size(), 2u);
     EXPECT_EQ(extended.found[1].text, "bcfilt");
+}
+
+// The text column shows the bytes a symbol carries, not a character set's
+// reading of them: control bytes, DEL and bytes from 0x80 up as \xHH (a
+// Code 128 byte shifted by FNC4, binary QR Code data). The identifier column
+// tells a GS1-128 from a plain Code 128 of the same data: FNC1 after the
+// start character (]C1) or none (]C0); an FNC1 later in the data reads as GS.
+TEST(verify, the_table_shows_every_byte_and_the_symbology_identifier) {
+    const std::string fnc1 = "\x81", fnc4_in_set_b = "\x86";
+    const std::string gs1_data = "011234567890123110ABC" + fnc1 + "3710";
+    const std::string qr_bytes = std::string("\x1B\x7F\x80\xC9\xFF") + "\"\\Ab" + '\0';
+    const std::string job = esc + "*p300x300Y" + esc + "(s24720T" + gs1_data + "\r" + esc +
+                            "*p300x900Y" + esc + "(s24700T" + gs1_data + "\r" + esc +
+                            "*p300x1500Y" + esc + "(s24700TA" + fnc4_in_set_b + "e\x7F\r" + esc +
+                            "*p300x2100Y" + esc + "(s3s24860T" + esc + "&p" +
+                            std::to_string(qr_bytes.size()) + "X" + qr_bytes + text_font;
+    bcfilt_sim::verify_options options;
+    options.dpi = 300;
+    const auto v = bcfilt_sim::verify_stream(filter(job), options);
+    EXPECT_TRUE(v.every_symbol_decoded);
+    EXPECT_EQ(
+        bcfilt_sim::verify_report(v),
+        "page  symbol           AIM  x (in)  y (in)  text\n"
+        "   1  Code128          ]C1   1.000   0.597  \"011234567890123110ABC\\x1D3710\"\n"
+        "   1  Code128          ]C0   1.000   2.597  \"011234567890123110ABC\\x1D3710\"\n"
+        "   1  Code128          ]C0   1.000   4.597  \"A\\xE5\\x7F\"\n"
+        "   1  QRCode           ]Q1   1.000   6.650  \"\\x1B\\x7F\\x80\\xC9\\xFF\\\"\\\\Ab\\x00\"\n"
+        "4 symbols drawn, 4 decoded\n");
 }
 
 TEST(verify, a_symbol_that_does_not_scan_is_reported) {
@@ -67,7 +96,7 @@ TEST(verify, a_symbol_that_does_not_scan_is_reported) {
     EXPECT_TRUE(v.found.empty());
     EXPECT_FALSE(v.every_symbol_decoded);
     EXPECT_EQ(bcfilt_sim::verify_report(v),
-              "page  symbol            x (in)  y (in)  text\n"
+              "page  symbol           AIM  x (in)  y (in)  text\n"
               "page 1: 1 drawn, 0 decoded; drawn at (in): 1.000,1.000\n"
               "1 symbol drawn, 0 decoded\n");
 }
@@ -121,8 +150,9 @@ TEST(bcfilt_host, verify_prints_the_table_and_exits_by_the_count) {
     const run_result good = run_host(mixed_job, "--verify --dpi 150 --full-ascii -o /dev/null");
     EXPECT_EQ(good.status, 4) << good.err;
     EXPECT_NE(good.out.find("\"ABC-123\""), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("   1  Code39           ]A0 "), std::string::npos) << good.out;
     EXPECT_NE(good.out.find("\"bcfilt\"  plain \"+B+C+F+I+L+T\""), std::string::npos) << good.out;
-    EXPECT_NE(good.out.find("note (refused)     1.000   2.861  \"Wrong char:  42\""),
+    EXPECT_NE(good.out.find("note (refused)   -     1.000   2.861  \"Wrong char:  42\""),
               std::string::npos)
         << good.out;
     EXPECT_NE(good.out.find("\n2 symbols drawn, 2 decoded\n"), std::string::npos) << good.out;
@@ -171,8 +201,9 @@ namespace {
 TEST(verify, symbologies_without_a_decoder_are_not_held_against_the_job) {
     bcfilt_sim::verify_options options;
     options.dpi = 300;
-    const std::string job = esc + "*p300x300Y" + esc + "(s24650T1234\r\n" + esc + "*p300x900Y" + esc +
-                            "(s24770T12345\r\n" + esc + "*p300x1500Y" + esc + "(s24672TAB\r\n";
+    const std::string job = esc + "*p300x300Y" + esc + "(s24650T1234\r\n" + esc + "*p300x900Y" +
+                            esc + "(s24770T12345\r\n" + esc + "*p300x1500Y" + esc +
+                            "(s24672TAB\r\n";
     const auto v = bcfilt_sim::verify_stream(filter(job), options);
     ASSERT_EQ(v.drawn.size(), 3u);
     EXPECT_EQ(v.drawn[0].identifier, 24650);
