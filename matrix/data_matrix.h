@@ -23,6 +23,10 @@ inline constexpr uint32_t data_matrix_max_side = 144;
 inline constexpr uint32_t data_matrix_max_check_codewords = 620;
 inline constexpr uint32_t data_matrix_max_check_per_block = 68;
 inline constexpr uint32_t data_matrix_max_mapping_modules = 132 * 132;
+// The smallest quiet zone ISO/IEC 16022 asks around a symbol, in modules on
+// every side (zint's output takes the same): an inverted symbol is printed
+// in a dark surround this wide.
+inline constexpr uint32_t data_matrix_quiet_zone = 1;
 
 // One row of ISO/IEC 16022's table of ECC 200 symbol attributes.
 struct data_matrix_size {

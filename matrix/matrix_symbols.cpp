@@ -17,6 +17,8 @@ namespace bcfilt {
 namespace {
 
 constexpr uint32_t largest_module = 1000; // dots at 600 dpi
+// PDF417 has no inverse form: it never needs a surround.
+constexpr uint32_t no_surround = 0;
 
 module_print_context print_context_of_request() {
     return {job.output_context == context_command, printing.introducer,
@@ -74,7 +76,8 @@ error_code encode_data_matrix_symbol() {
     auto& workspace = matrix_workspace<data_matrix_workspace>();
     return print_module_matrix(
         std::span<uint8_t>(workspace.symbol).first(result.width * result.height), result.width,
-        result.height, module, module, resolved.matrix_module_option, print_context_of_request());
+        result.height, module, module, resolved.matrix_module_option, data_matrix_quiet_zone,
+        print_context_of_request());
 }
 
 error_code encode_qr_code_symbol() {
@@ -100,7 +103,7 @@ error_code encode_qr_code_symbol() {
     if (error == error_wrong_char) record_wrong_char(symbol.wrong_char);
     if (error != error_none) return error;
     return print_module_matrix(writable(symbol.modules, workspace), symbol.side, symbol.side,
-                               module, module, resolved.matrix_module_option,
+                               module, module, resolved.matrix_module_option, qr_quiet_zone,
                                print_context_of_request());
 }
 
@@ -122,9 +125,9 @@ error_code encode_pdf417_symbol() {
     pdf417_symbol symbol;
     if (const error_code error = pdf417_encode(decoded_data(), options, workspace, symbol))
         return error;
-    return print_module_matrix(writable(symbol.modules, workspace), symbol.width, symbol.height,
-                               symbol.module_width, symbol.row_height,
-                               resolved.matrix_module_option, print_context_of_request());
+    return print_module_matrix(
+        writable(symbol.modules, workspace), symbol.width, symbol.height, symbol.module_width,
+        symbol.row_height, resolved.matrix_module_option, no_surround, print_context_of_request());
 }
 
 error_code encode_maxicode_symbol() {

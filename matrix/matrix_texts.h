@@ -15,6 +15,7 @@ namespace bcfilt {
 //   select <size> select_end
 //   per pair of module rows: text '"' <codes 41..56> '"' ";MRP0," <2mh> ";"
 //   "MRP" <width x mw> "," <0 or -mh> ";"
+//   [inverted: the dark surround, 5 x ( "BLK" <w> "," <h> ";" "MRP" <dx> "," <dy> ";" )]
 //   removal  [leave]
 // The bracketed parts are left out when the request came inside a
 // host-language block: the host is in its command language already.
@@ -55,9 +56,13 @@ inline constexpr std::string_view delete_font = "DELF";
 inline constexpr std::string_view font_number = "1841";
 static_assert(removal.starts_with(delete_font) &&
               removal.substr(delete_font.size()).starts_with(font_number));
-inline constexpr std::string_view move = "MRP";
+// The keywords of the commands after the last line, a move and a filled
+// box, in one text: "MRP" at 0, "BLK" at keyword_length.
+inline constexpr std::string_view move_and_box = "MRPBLK";
+inline constexpr uint32_t keyword_length = 3;
 inline constexpr std::string_view move_up = "MRP0,-";
 inline constexpr std::string_view move_down = "MRP0,";
+static_assert(move_up.starts_with(move_and_box.substr(0, keyword_length)));
 } // namespace matrix_text
 
 // MaxiCode (docs/host-language.md, "MaxiCode"): font 1841 of two glyphs at

@@ -234,6 +234,29 @@ void write_block_codes(std::span<const uint8_t> upper, std::span<const uint8_t> 
     }
 }
 
+// What follows the symbol's last line: the move to its bottom right corner,
+// and for an inverted symbol a dark surround as wide as the quiet zone (its
+// light modules read against it as a normal symbol's dark ones against the
+// paper), which leaves the cursor at that corner again. Moves ("MRP") and
+// boxes ("BLK") take turns; each number is a sum of multiples of the
+// symbol's side and of the quiet zone.
+struct closing_command {
+    int8_t side_x, zone_x, side_y, zone_y;
+};
+constexpr std::array<closing_command, 11> closing = {{
+    {1, 0, 0, 0},    // to the bottom right corner (all a normal symbol has)
+    {0, 1, 0, 1},    // the surround's bottom right corner
+    {0, 0, -1, 0},   // up to the right side
+    {0, 1, 1, 0},    // the right side
+    {-1, -1, 0, -1}, // to the top's left end
+    {1, 2, 0, 1},    // the top, across both corners
+    {0, 0, 0, 1},    // down to the left side
+    {0, 1, 1, 1},    // the left side and the bottom left corner
+    {0, 1, 1, 0},    // to the bottom's left end
+    {1, 0, 0, 1},    // the bottom
+    {1, 0, 0, 0},    // back to the symbol's bottom right corner
+}};
+
 // What stands between the codes of two text lines: '"', ';', the move down
 // by two module rows and the next text command with its '"'. Formatted once
 // per symbol; the last line ends before the text command.
@@ -292,7 +315,7 @@ uint32_t encode_glyph_word(uint16_t word, std::span<uint8_t, 3> text) {
 
 error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
                                uint32_t module_width, uint32_t module_height, uint32_t inverse,
-                               const module_print_context& context) {
+                               uint32_t quiet_zone, const module_print_context& context) {
     if (width == 0 || height == 0 || width > max_matrix_side || height > max_matrix_side ||
         matrix.size() / width < height || module_width == 0 || module_height == 0)
         return error_none;
@@ -331,13 +354,25 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
         write_bytes(joint.text.data(), last ? joint.last_length : joint.length);
     }
 
-    // The whole width: the cursor ends at the symbol's right edge. Below the
-    // last row of an odd height the lines went one module further down.
-    write_text(matrix_text::move);
-    write_signed(static_cast<int32_t>(width * plan.module_width), 0);
-    write_byte(',');
-    write_signed((height & 1u) != 0 ? -static_cast<int32_t>(plan.module_height) : 0, 0);
-    write_byte(';');
+    // The whole width: the cursor ends at the symbol's right edge.
+    const auto side_x = static_cast<int32_t>(width * plan.module_width);
+    const auto side_y = static_cast<int32_t>(height * plan.module_height);
+    const auto zone_x = static_cast<int32_t>(quiet_zone * plan.module_width);
+    const auto zone_y = static_cast<int32_t>(quiet_zone * plan.module_height);
+    // Below the last row of an odd height the lines went one module further
+    // down: the first move comes back up by it.
+    auto up = -static_cast<int32_t>((height & 1u) * plan.module_height);
+    const size_t commands = inverse == inverse_image ? closing.size() : 1;
+    for (size_t i = 0; i < commands; ++i) {
+        const closing_command& c = closing[i];
+        write_bytes(&matrix_text::move_and_box[(i & 1u) * matrix_text::keyword_length],
+                    matrix_text::keyword_length);
+        write_signed(c.side_x * side_x + c.zone_x * zone_x, 0);
+        write_byte(',');
+        write_signed(c.side_y * side_y + c.zone_y * zone_y + up, 0);
+        write_byte(';');
+        up = 0;
+    }
     write_text(matrix_text::removal);
     if (!context.in_command_language) write_text(matrix_text::leave);
     return error_none;

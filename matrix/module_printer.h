@@ -65,7 +65,9 @@ uint32_t encode_glyph_word(uint16_t word, std::span<uint8_t, 3> text);
 // a module is dark when its byte's low bit is 1) with modules of
 // `module_width` x `module_height` dots at 600 dpi, drawn upwards from the
 // cursor, which ends `width` modules to the right at the same height. With
-// `inverse` = inverse_image the matrix is inverted in place first.
+// `inverse` = inverse_image the matrix is inverted in place first and drawn
+// in a dark surround `quiet_zone` modules wide on every side (the
+// symbology's smallest quiet zone), so that it reads light on dark.
 // A matrix smaller than width x height, a zero side or size, or a side above
 // max_matrix_side prints nothing. Always answers error_none.
 // Forgets the block font kept from the last symbol (start-up, a new arena).
@@ -73,6 +75,6 @@ void forget_block_font();
 
 error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
                                uint32_t module_width, uint32_t module_height, uint32_t inverse,
-                               const module_print_context& context);
+                               uint32_t quiet_zone, const module_print_context& context);
 
 } // namespace bcfilt

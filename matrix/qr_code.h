@@ -21,6 +21,11 @@ inline constexpr error_code error_qr_version_range = error_code(8);
 
 inline constexpr int32_t qr_mask_automatic = -1;
 
+// The smallest quiet zone ISO/IEC 18004 asks around a symbol, in modules on
+// every side (zint's output takes the same): an inverted symbol is printed
+// in a dark surround this wide.
+inline constexpr uint32_t qr_quiet_zone = 4;
+
 // The options of one symbol, resolved (see resolve_qr_options).
 struct qr_options {
     int32_t mode = qr_mode_byte; // qr_mode

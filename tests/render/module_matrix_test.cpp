@@ -20,10 +20,11 @@ using matrix = std::vector<uint8_t>;
 
 // What the plug-in writes for the matrix.
 std::string printed(matrix modules, uint32_t width, uint32_t height, uint32_t mw, uint32_t mh,
-                    uint32_t inverse = 0, bcfilt::module_print_context context = {}) {
+                    uint32_t inverse = 0, bcfilt::module_print_context context = {},
+                    uint32_t quiet_zone = 0) {
     static std::vector<uint8_t> buffer(4 << 20);
     bcfilt::output_attach(buffer);
-    bcfilt::print_module_matrix(modules, width, height, mw, mh, inverse, context);
+    bcfilt::print_module_matrix(modules, width, height, mw, mh, inverse, quiet_zone, context);
     EXPECT_FALSE(bcfilt::output.overflowed);
     std::string out(bcfilt::output.begin, bcfilt::output.cursor);
     bcfilt::output_attach({});
@@ -106,9 +107,22 @@ void expect_modules(const bcfilt_sim::page_image& page, const matrix& modules, u
     EXPECT_EQ(dark_count(page), expected_dark + extra);
 }
 
-// The symbol at 1 in, 4 in; a 2-dot marker at the cursor afterwards.
-std::string placed_stream(const std::string& symbol) {
-    return "^/^UNIT D;MAP 600,2400;EXIT;" + symbol + "^/^UNIT D;BLK 2,2;EXIT;";
+// The symbol at 1 in, 4 in; a 2-dot marker at the cursor afterwards, or
+// `marker_offset` dots right of and below it.
+std::string placed_stream(const std::string& symbol, int marker_offset = 0) {
+    const std::string offset = std::to_string(marker_offset);
+    return "^/^UNIT D;MAP 600,2400;EXIT;" + symbol + "^/^UNIT D;MRP " + offset + "," + offset +
+           ";BLK 2,2;EXIT;";
+}
+
+// The matrix in a border of `zone` dark modules.
+matrix in_dark_border(const matrix& modules, uint32_t width, uint32_t height, uint32_t zone) {
+    const uint32_t bordered = width + 2 * zone;
+    matrix m(size_t{bordered} * (height + 2 * zone), 1);
+    for (uint32_t r = 0; r < height; ++r)
+        for (uint32_t c = 0; c < width; ++c)
+            m[size_t{r + zone} * bordered + c + zone] = modules[size_t{r} * width + c];
+    return m;
 }
 
 struct symbol_case {
@@ -116,28 +130,39 @@ struct symbol_case {
     matrix modules;
     uint32_t width, height, mw, mh;
     uint32_t inverse = 0;
+    uint32_t quiet_zone = 0;
 };
 
 class module_matrix_test : public testing::TestWithParam<std::tuple<symbol_case, int>> {};
 
 TEST_P(module_matrix_test, drawn_module_for_module) {
     const auto& [c, dpi] = GetParam();
-    const auto result =
-        render(placed_stream(printed(c.modules, c.width, c.height, c.mw, c.mh, c.inverse)), dpi);
+    // The marker 1 in off the cursor, clear of an inverted symbol's surround.
+    const auto result = render(
+        placed_stream(
+            printed(c.modules, c.width, c.height, c.mw, c.mh, c.inverse, {}, c.quiet_zone), 600),
+        dpi);
     ASSERT_EQ(result.pages.size(), 1u);
     EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
     ASSERT_EQ(result.drawn.size(), 1u);
     const bcfilt::module_print_plan plan = bcfilt::plan_module_print(c.mw, c.mh);
     const int dots = static_cast<int>(plan.dpi);
     placement at{dpi, dots, int(plan.module_width), int(plan.module_height), dots, 4 * dots};
+    const int marker_left = edge(at.x + int64_t{c.width} * at.module_width, dots, dpi) + dpi;
+    const int marker_top = edge(at.y, dots, dpi) + dpi;
+    const int marker_size = edge(2, 600, dpi);
     matrix expected = c.modules;
-    if (c.inverse == bcfilt::inverse_image)
+    uint32_t zone = 0;
+    if (c.inverse == bcfilt::inverse_image) {
         for (uint8_t& m : expected)
             m ^= 1;
-    const int marker_left = edge(at.x + int64_t{c.width} * at.module_width, dots, dpi);
-    const int marker_top = edge(at.y, dots, dpi);
-    const int marker_size = edge(2, 600, dpi);
-    expect_modules(result.pages[0], expected, c.width, c.height, at,
+        // In its dark surround: the quiet zone's modules all round.
+        zone = c.quiet_zone;
+        expected = in_dark_border(expected, c.width, c.height, zone);
+        at.x -= int64_t{zone} * at.module_width;
+        at.y += int64_t{zone} * at.module_height;
+    }
+    expect_modules(result.pages[0], expected, c.width + 2 * zone, c.height + 2 * zone, at,
                    long(marker_size) * marker_size);
     // The cursor ends at the symbol's bottom right corner.
     EXPECT_EQ(
@@ -154,9 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                         symbol_case{"asymmetric_wide_rows", asymmetric(13, 5), 13, 5, 6, 18},
                         symbol_case{"asymmetric_120", asymmetric(5, 3), 5, 3, 120, 120},
                         symbol_case{"inverse_odd", asymmetric(9, 7), 9, 7, 7, 7,
-                                    bcfilt::inverse_image},
+                                    bcfilt::inverse_image, 4},
                         symbol_case{"inverse_even_300", checkerboard(6, 6), 6, 6, 10, 10,
-                                    bcfilt::inverse_image},
+                                    bcfilt::inverse_image, 1},
+                        symbol_case{"inverse_odd_300", asymmetric(7, 5), 7, 5, 12, 12,
+                                    bcfilt::inverse_image, 4},
                         symbol_case{"single_module", {1}, 1, 1, 5, 5}),
         testing::Values(600, 300)),
     [](const auto& info) {

@@ -142,12 +142,13 @@ std::vector<dm_case> cases() {
     // B with decimals: whole dots, rounded half up; above 0 is at least one dot.
     for (const auto& [b, dots] : std::vector<std::pair<std::string, int>>{
              {"7.5", 8}, {"7.49", 7}, {"0.2", 1}, {"12.0", 12}})
-        all.push_back({.name = "module_" + b.substr(0, b.find('.')) + "_" + b.substr(b.find('.') + 1),
-                       .fields = b + "b",
-                       .data = sample,
-                       .size = 4,
-                       .module = 0,
-                       .printed_dots = dots});
+        all.push_back(
+            {.name = "module_" + b.substr(0, b.find('.')) + "_" + b.substr(b.find('.') + 1),
+             .fields = b + "b",
+             .data = sample,
+             .size = 4,
+             .module = 0,
+             .printed_dots = dots});
 
     // Kinds of data.
     all.push_back({.name = "digits_even", .data = "0123456789", .size = 2});
@@ -361,26 +362,34 @@ TEST_P(data_matrix_test, prints) {
 INSTANTIATE_TEST_SUITE_P(data_matrix, data_matrix_test, testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.name; });
 
-// An inverted symbol is the normal one with every pixel of it flipped.
-TEST(data_matrix_inverse, flips_every_pixel_of_the_symbol) {
+// An inverted symbol is the normal one with every pixel of it flipped, in a
+// dark surround one module wide (the quiet zone); nothing else changes.
+TEST(data_matrix_inverse, flips_every_pixel_of_the_symbol_in_a_dark_surround) {
     const std::string data = counted("Inverse 2");
     const printed normal = print_with(symbol_job(data_matrix, "5b", data), 600);
     const printed inverse = print_with(symbol_job(data_matrix, "5b2v", data), 600);
     const auto& a = normal.page();
     const auto& b = inverse.page();
     const ink_box box = symbol_ink(a);
+    const int zone = 5; // pixels: one module of 5 dots at 600 dpi
     ASSERT_EQ(a.gray.size(), b.gray.size());
-    long flipped = 0, other = 0;
+    long flipped = 0, surround = 0, other = 0;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
             const size_t i = size_t(y) * size_t(a.width) + size_t(x);
             if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
                 flipped += a.gray[i] == 255 - b.gray[i];
+            else if (x >= box.left - zone && x < box.right + zone && y >= box.top - zone &&
+                     y < box.bottom + zone)
+                surround += a.gray[i] == 255 && b.gray[i] == 0;
             else
                 other += a.gray[i] != b.gray[i];
         }
     EXPECT_EQ(flipped, long(box.right - box.left) * (box.bottom - box.top));
-    EXPECT_EQ(other, 0) << "nothing changes outside the symbol";
+    EXPECT_EQ(surround, long(box.right - box.left + 2 * zone) * (box.bottom - box.top + 2 * zone) -
+                            long(box.right - box.left) * (box.bottom - box.top))
+        << "light around the normal symbol, dark around the inverted one";
+    EXPECT_EQ(other, 0) << "nothing changes beyond the surround";
 }
 
 // Symbols of one Structured Append sequence carry one file identification;

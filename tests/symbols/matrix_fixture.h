@@ -83,20 +83,33 @@ inline int pixel_edge(long dots, int dpi) {
 }
 
 // Where a symbol of `columns` x `rows` modules of `module` must stand: its
-// bottom left corner at the cursor.
-inline ink_box expected_box(int columns, int rows, module_dots module, int dpi) {
-    return {pixel_edge(cursor_x_dots, dpi),
-            pixel_edge(cursor_y_dots - long{rows} * module.height, dpi),
-            pixel_edge(cursor_x_dots + long{columns} * module.width, dpi),
-            pixel_edge(cursor_y_dots, dpi)};
+// bottom left corner at the cursor; with `zone`, the box that many modules
+// wider on every side.
+inline ink_box expected_box(int columns, int rows, module_dots module, int dpi, int zone = 0) {
+    return {pixel_edge(cursor_x_dots - long{zone} * module.width, dpi),
+            pixel_edge(cursor_y_dots - long{rows + zone} * module.height, dpi),
+            pixel_edge(cursor_x_dots + long{columns + zone} * module.width, dpi),
+            pixel_edge(cursor_y_dots + long{zone} * module.height, dpi)};
 }
 
-// The ink above the cursor's line (the symbol) and the marker's below it.
+// The smallest quiet zones of the standards, in modules on every side
+// (ISO/IEC 16022 for Data Matrix, ISO/IEC 18004 for QR Code): the width of
+// an inverted symbol's dark surround.
+inline int quiet_zone_of(const std::string& format) {
+    return format == "QRCode" ? 4 : format == "DataMatrix" ? 1 : 0;
+}
+
+// The ink down to half-way to the marker (the symbol, with an inverted
+// one's surround, which reaches below the cursor's line) and the marker's
+// below.
+inline int marker_split(int dpi) {
+    return pixel_edge(cursor_y_dots + marker_offset_dots / 2, dpi);
+}
 inline ink_box symbol_ink(const bcfilt_sim::page_image& page) {
-    return dark_box(page, 0, 0, page.width, pixel_edge(cursor_y_dots, page.dpi));
+    return dark_box(page, 0, 0, page.width, marker_split(page.dpi));
 }
 inline ink_box marker_ink(const bcfilt_sim::page_image& page) {
-    return dark_box(page, 0, pixel_edge(cursor_y_dots, page.dpi), page.width, page.height);
+    return dark_box(page, 0, marker_split(page.dpi), page.width, page.height);
 }
 
 // Where the symbol left the cursor, read from the marker, in pixels.
@@ -125,14 +138,11 @@ inline std::vector<uint8_t> read_modules(const bcfilt_sim::page_image& page, con
     return modules;
 }
 
-// The page with the pixels inside `box` inverted: an inverted symbol seen as
-// its normal self, in the white of the page.
-inline bcfilt_sim::page_image inverted_within(bcfilt_sim::page_image page, const ink_box& box) {
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-            uint8_t& pixel = page.gray[size_t(y) * size_t(page.width) + size_t(x)];
-            pixel = static_cast<uint8_t>(255 - pixel);
-        }
+// The page with every pixel inverted: an inverted symbol seen as its normal
+// self, its surround as the light quiet zone around it.
+inline bcfilt_sim::page_image inverted(bcfilt_sim::page_image page) {
+    for (uint8_t& pixel : page.gray)
+        pixel = static_cast<uint8_t>(255 - pixel);
     return page;
 }
 
@@ -188,19 +198,15 @@ inline std::optional<bcfilt_sim::found_symbol> expect_symbol(const printed& p,
     const bcfilt_sim::page_image& page = v.pages[0];
     const int dpi = page.dpi;
     const ink_box want = expected_box(e.columns, e.rows, e.module, dpi);
+    // An inverted symbol's ink is its dark surround, as wide as the quiet zone.
+    const int zone = e.inverse ? quiet_zone_of(e.format) : 0;
+    const ink_box outline = expected_box(e.columns, e.rows, e.module, dpi, zone);
     const ink_box ink = symbol_ink(page);
-    if (e.inverse) {
-        // The symbol's dark edges print light: its ink lies inside its box.
-        EXPECT_GE(ink.left, want.left);
-        EXPECT_LE(ink.bottom, want.bottom);
-        EXPECT_LE(ink.right, want.right);
-        EXPECT_GE(ink.top, want.top);
-    } else {
-        EXPECT_NEAR(ink.left, want.left, 1) << "the symbol starts at the cursor";
-        EXPECT_NEAR(ink.bottom, want.bottom, 1) << "the symbol stands on the cursor's line";
-        EXPECT_NEAR(ink.right, want.right, 1) << "width of " << e.columns << " modules";
-        EXPECT_NEAR(ink.top, want.top, 1) << "height of " << e.rows << " modules";
-    }
+    const std::string around = " (and " + std::to_string(zone) + " modules of surround)";
+    EXPECT_NEAR(ink.left, outline.left, 1) << "the symbol starts at the cursor" << around;
+    EXPECT_NEAR(ink.bottom, outline.bottom, 1) << "it stands on the cursor's line" << around;
+    EXPECT_NEAR(ink.right, outline.right, 1) << "width of " << e.columns << " modules" << around;
+    EXPECT_NEAR(ink.top, outline.top, 1) << "height of " << e.rows << " modules" << around;
     const cursor_pixels after = cursor_after(page);
     EXPECT_NEAR(after.x, want.right, 1) << "the cursor ends at the symbol's right edge";
     EXPECT_NEAR(after.y, want.bottom, 1) << "and on its line";
@@ -208,7 +214,7 @@ inline std::optional<bcfilt_sim::found_symbol> expect_symbol(const printed& p,
     bcfilt_sim::scan_options options;
     options.formats = {e.format};
     const bool too_fine = std::min(e.module.width, e.module.height) * dpi < 2 * 600;
-    const bcfilt_sim::page_image upright = e.inverse ? inverted_within(page, want) : page;
+    const bcfilt_sim::page_image upright = e.inverse ? inverted(page) : page;
     std::vector<bcfilt_sim::found_symbol> found;
     if (too_fine) {
         // Rows higher than a module (PDF417) are read a module high at a time.

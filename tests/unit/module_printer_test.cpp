@@ -29,10 +29,12 @@ class module_printer_test : public ::testing::Test {
     void TearDown() override { output_attach({}); }
 
     std::string print(std::vector<uint8_t> matrix, uint32_t width, uint32_t height, uint32_t mw,
-                      uint32_t mh, uint32_t inverse = 1, module_print_context context = {}) {
+                      uint32_t mh, uint32_t inverse = 1, module_print_context context = {},
+                      uint32_t quiet_zone = 1) {
         output.cursor = output.begin; // the limit stays
         output.overflowed = false;
-        EXPECT_EQ(print_module_matrix(matrix, width, height, mw, mh, inverse, context), error_none);
+        EXPECT_EQ(print_module_matrix(matrix, width, height, mw, mh, inverse, quiet_zone, context),
+                  error_none);
         last_matrix = matrix;
         return {output.begin, output.cursor};
     }
@@ -143,9 +145,27 @@ TEST_F(module_printer_test, inverse_prints_light_modules_dark_and_changes_the_ma
     const std::string out = print(std::vector<uint8_t>(8, 0), 4, 2, 5, 5, inverse_image);
     EXPECT_NE(out.find("LTXT\"88\";"), std::string::npos);
     EXPECT_EQ(last_matrix, std::vector<uint8_t>(8, 1));
-    // Any other value prints as given.
-    EXPECT_NE(print(std::vector<uint8_t>(8, 0), 4, 2, 5, 5, 3).find("LTXT\"))\";"),
-              std::string::npos);
+    // Any other value prints as given, with no surround.
+    const std::string normal = print(std::vector<uint8_t>(8, 0), 4, 2, 5, 5, 3);
+    EXPECT_NE(normal.find("LTXT\"))\";"), std::string::npos);
+    EXPECT_EQ(normal.find("BLK"), std::string::npos);
+}
+
+TEST_F(module_printer_test, inverse_draws_a_surround_as_wide_as_the_quiet_zone) {
+    // 3 x 3 modules of 7 dots, a quiet zone of one: after the move to the
+    // bottom right corner (up by the odd row), that corner of the surround,
+    // the right side, the top, the left side, the bottom, and back.
+    const std::string out = print(std::vector<uint8_t>(9, 0), 3, 3, 7, 7, inverse_image, {}, 1);
+    EXPECT_NE(out.find("LTXT\",+\";MRP0,14;MRP21,-7;BLK7,7;MRP0,-21;BLK7,21;MRP-28,-7;BLK35,7;"
+                       "MRP0,7;BLK7,28;MRP7,21;BLK21,7;MRP21,0;DELF1841;RPPL;"),
+              std::string::npos)
+        << out.substr(out.rfind("LTXT"));
+    // Four modules of 3 dots (300 dpi: the 6-dot modules halved) around 2 x 2.
+    const std::string qr = print(std::vector<uint8_t>(4, 1), 2, 2, 6, 6, inverse_image, {}, 4);
+    EXPECT_NE(qr.find("LTXT\")\";MRP0,6;MRP6,0;BLK12,12;MRP0,-6;BLK12,6;MRP-18,-12;BLK30,12;"
+                      "MRP0,12;BLK12,18;MRP12,6;BLK6,12;MRP6,0;DELF1841;"),
+              std::string::npos)
+        << qr.substr(qr.rfind("LTXT"));
 }
 
 TEST_F(module_printer_test, a_module_is_dark_by_its_low_bit) {
