@@ -69,7 +69,19 @@ void draw_character(int32_t value, bool gap) {
     if (gap) draw_space(1);
 }
 
-bool is_space(uint8_t b) { return b == ' '; }
+// The spaces that begin, and that end, `data`.
+size_t leading_spaces(std::span<const uint8_t> data) {
+    size_t count = 0;
+    while (count < data.size() && data[count] == ' ')
+        ++count;
+    return count;
+}
+size_t trailing_spaces(std::span<const uint8_t> data) {
+    size_t count = 0;
+    while (count < data.size() && data[data.size() - 1 - count] == ' ')
+        ++count;
+    return count;
+}
 
 // Frames the text in stars and shows the check character, as asked.
 void decorate_text(int32_t check_value) {
@@ -90,10 +102,10 @@ void decorate_text(int32_t check_value) {
 error_code draw_code39(std::span<const uint8_t> data, bool with_check) {
     if (job.requested_typeface == type_id::code39_gapped) {
         // Outer spaces are not encoded; leading ones move the symbol right.
-        const auto first = std::find_if_not(data.begin(), data.end(), is_space);
-        const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
-        drawing.leading_gap_count = static_cast<uint32_t>(first - data.begin());
-        data = first < last ? std::span<const uint8_t>(first, last) : std::span<const uint8_t>();
+        const size_t leading = leading_spaces(data);
+        drawing.leading_gap_count = static_cast<uint32_t>(leading);
+        data = data.subspan(leading);
+        data = data.first(data.size() - trailing_spaces(data));
     }
     symbol_begin();
     draw_character(start_stop, true);
@@ -144,15 +156,17 @@ error_code keep_spaces_symbol(bool with_check) {
     auto data = upper_case_data();
     // Leading spaces print as spaces before the symbol (not for counted data).
     if (job.output_context == context_text) {
-        const auto first = std::find_if_not(data.begin(), data.end(), is_space);
-        for (auto it = data.begin(); it != first; ++it) write_byte(' ');
-        data = data.subspan(static_cast<size_t>(first - data.begin()));
+        const size_t leading = leading_spaces(data);
+        for (size_t i = 0; i < leading; ++i)
+            write_byte(' ');
+        data = data.subspan(leading);
     }
-    const auto end = std::remove(data.begin(), data.end(), uint8_t{'*'});
-    data = data.first(static_cast<size_t>(end - data.begin()));
-    const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
-    const auto trailing = static_cast<uint32_t>(data.end() - last);
-    data = data.first(static_cast<size_t>(last - data.begin()));
+    size_t kept = 0;
+    for (const uint8_t b : data)
+        if (b != '*') data[kept++] = b;
+    data = data.first(kept);
+    const auto trailing = static_cast<uint32_t>(trailing_spaces(data));
+    data = data.first(data.size() - trailing);
     if (data.empty()) return error_none;
     human_text = {data.data(), static_cast<uint32_t>(data.size())};
     draw_code39(data, with_check);
@@ -199,12 +213,10 @@ error_code encode_code39_keep_spaces_check() { return keep_spaces_symbol(true); 
 
 error_code encode_code39_trimmed() {
     auto data = upper_case_data();
-    const auto first = std::find_if_not(data.begin(), data.end(), is_space);
-    const auto leading = static_cast<uint32_t>(first - data.begin());
+    const auto leading = static_cast<uint32_t>(leading_spaces(data));
     data = data.subspan(leading);
-    const auto last = std::find_if_not(data.rbegin(), data.rend(), is_space).base();
-    const auto trailing = static_cast<uint32_t>(data.end() - last);
-    data = data.first(static_cast<size_t>(last - data.begin()));
+    const auto trailing = static_cast<uint32_t>(trailing_spaces(data));
+    data = data.first(data.size() - trailing);
     for (uint8_t& b : data)
         if (b == '@' || b == ',') b = ' ';
     human_text = {data.data(), static_cast<uint32_t>(data.size())};
