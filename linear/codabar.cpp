@@ -23,11 +23,13 @@ constexpr std::array<std::string_view, 20> pattern_text = {
     "1010100", "0010101", "0011010", "0101001", "0001011", "0001110",
 };
 
+constexpr uint32_t element_count = 7;
+// Bit k set: element k is wide.
 constexpr auto patterns = [] {
-    std::array<std::array<uint8_t, 7>, 20> table{};
+    std::array<uint8_t, 20> table{};
     for (size_t v = 0; v < table.size(); ++v)
-        for (size_t i = 0; i < 7; ++i)
-            table[v][i] = pattern_text[v][i] == '1' ? 2 : 1;
+        for (size_t i = 0; i < element_count; ++i)
+            if (pattern_text[v][i] == '1') table[v] = static_cast<uint8_t>(table[v] | 1u << i);
     return table;
 }();
 
@@ -43,13 +45,8 @@ bool is_start_stop(uint8_t byte) {
 }
 
 void draw_character(int32_t value, bool gap) {
-    const auto& p = patterns[static_cast<uint32_t>(value) % patterns.size()];
-    for (size_t i = 0; i < 7; ++i) {
-        if (i % 2 == 0)
-            draw_bar(p[i]);
-        else
-            draw_space(p[i]);
-    }
+    draw_two_width_elements(patterns[static_cast<uint32_t>(value) % patterns.size()],
+                            element_count);
     if (gap) draw_space(1);
 }
 

@@ -30,10 +30,13 @@ constexpr std::array<std::string_view, 44> pattern_text = {
     "000101010", "010010100",
 };
 
+constexpr uint32_t element_count = 9;
+// Bit k set: element k is wide.
 constexpr auto patterns = [] {
-    std::array<std::array<uint8_t, 9>, 44> table{};
+    std::array<uint16_t, 44> table{};
     for (size_t v = 0; v < table.size(); ++v)
-        for (size_t i = 0; i < 9; ++i) table[v][i] = pattern_text[v][i] == '1' ? 2 : 1;
+        for (size_t i = 0; i < element_count; ++i)
+            if (pattern_text[v][i] == '1') table[v] = static_cast<uint16_t>(table[v] | 1u << i);
     return table;
 }();
 
@@ -59,13 +62,7 @@ constexpr auto full_ascii = [] {
 }();
 
 void draw_character(int32_t value, bool gap) {
-    const auto& p = patterns[static_cast<uint32_t>(value)];
-    for (int i = 0; i < 9; ++i) {
-        if (i % 2 == 0)
-            draw_bar(p[i]);
-        else
-            draw_space(p[i]);
-    }
+    draw_two_width_elements(patterns[static_cast<uint32_t>(value)], element_count);
     if (gap) draw_space(1);
 }
 

@@ -364,6 +364,16 @@ void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::a
     drawing.last_bar = resolved.bar_widths[last_bar];
 }
 
+void draw_two_width_elements(uint32_t wide, uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t width_class = 1 + ((wide >> k) & 1);
+        if (k % 2 == 0)
+            draw_bar(width_class);
+        else
+            draw_space(width_class);
+    }
+}
+
 namespace {
 const std::array<uint8_t, 5>& digit_pattern(uint8_t digit) {
     return two_of_five_patterns[static_cast<uint8_t>(digit - '0') % 10];

@@ -51,6 +51,9 @@ std::span<const int32_t> bar_ends();
 // Walkers over pattern tables (width classes 1..4).
 // Code 128 and Code 93: each value has six elements, bar space bar space bar space.
 void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::array<uint8_t, 6>> table);
+// Code 39 and Codabar: `count` elements of two widths, bar space bar ...;
+// element k is wide (class 2) where bit k of `wide` is set, narrow (1) else.
+void draw_two_width_elements(uint32_t wide, uint32_t count);
 // 2 of 5: the digit patterns, five elements each (1 narrow, 2 wide).
 inline constexpr std::array<std::array<uint8_t, 5>, 10> two_of_five_patterns = {{
     {1, 1, 2, 2, 1}, {2, 1, 1, 1, 2}, {1, 2, 1, 1, 2}, {2, 2, 1, 1, 1}, {1, 1, 2, 1, 2},
