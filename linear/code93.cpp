@@ -39,10 +39,9 @@ constexpr std::array<std::string_view, 47> pattern_text = {
 };
 
 constexpr auto patterns = [] {
-    std::array<std::array<uint8_t, 6>, 47> table{};
+    std::array<uint16_t, 47> table{};
     for (size_t v = 0; v < table.size(); ++v)
-        for (size_t i = 0; i < 6; ++i)
-            table[v][i] = static_cast<uint8_t>(pattern_text[v][i] - '0');
+        table[v] = pack_six_elements(pattern_text[v]);
     return table;
 }();
 

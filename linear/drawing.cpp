@@ -309,7 +309,7 @@ uint8_t* copy_element(uint8_t* cursor, const element_text& element) {
 
 } // namespace
 
-void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::array<uint8_t, 6>> table) {
+void draw_pattern_string(std::span<const uint8_t> values, std::span<const uint16_t> table) {
     if (values.empty()) return;
     // With whole, small widths the commands are made once and copied whole
     // into the output while a pattern's worst case fits, the running width
@@ -324,15 +324,15 @@ void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::a
     uint32_t bar_count = drawing.bar_count;
     uint32_t last_bar = element_cache.last_bar_class;
     for (const uint8_t value : values) {
-        const auto& pattern = table[value < table.size() ? value : 0];
+        const uint32_t pattern = table[value < table.size() ? value : 0];
         if (!copied || static_cast<size_t>(output.limit - cursor) < pattern_room ||
             total >= copied_width_limit) {
             output.cursor = cursor;
             drawing.width.value = total;
             drawing.bar_count = bar_count;
-            for (int i = 0; i < 6; i += 2) {
-                draw_bar(pattern[i]);
-                draw_space(pattern[i + 1]);
+            for (uint32_t shift = 0; shift < 12; shift += 4) {
+                draw_bar(1 + ((pattern >> shift) & 3));
+                draw_space(1 + ((pattern >> (shift + 2)) & 3));
             }
             cursor = output.cursor;
             total = drawing.width.value;
@@ -341,9 +341,9 @@ void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::a
             continue;
         }
         auto width = static_cast<uint32_t>(total);
-        for (int i = 0; i < 6; i += 2) {
-            const uint32_t b = class_index(pattern[i]);
-            const uint32_t s = class_index(pattern[i + 1]);
+        for (uint32_t shift = 0; shift < 12; shift += 4) {
+            const uint32_t b = (pattern >> shift) & 3;
+            const uint32_t s = (pattern >> (shift + 2)) & 3;
             cursor = copy_element(cursor, element_cache.bars[b]);
             const uint32_t bar_end = width + resolved.bar_widths[b].value;
             if (bar_count < recorded_bars) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace bcfilt {
 
@@ -49,8 +50,15 @@ std::span<const int32_t> bar_starts();
 std::span<const int32_t> bar_ends();
 
 // Walkers over pattern tables (width classes 1..4).
-// Code 128 and Code 93: each value has six elements, bar space bar space bar space.
-void draw_pattern_string(std::span<const uint8_t> values, std::span<const std::array<uint8_t, 6>> table);
+// Code 128 and Code 93: each value has six elements, bar space bar space bar
+// space, packed two bits each: element k's class - 1 in bits 2k and 2k + 1.
+constexpr uint16_t pack_six_elements(std::string_view classes) {
+    uint16_t packed = 0;
+    for (uint32_t k = 0; k < 6; ++k)
+        packed = static_cast<uint16_t>(packed | (classes[k] - '1') << (2 * k));
+    return packed;
+}
+void draw_pattern_string(std::span<const uint8_t> values, std::span<const uint16_t> table);
 // Code 39 and Codabar: `count` elements of two widths, bar space bar ...;
 // element k is wide (class 2) where bit k of `wide` is set, narrow (1) else.
 void draw_two_width_elements(uint32_t wide, uint32_t count);

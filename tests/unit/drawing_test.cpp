@@ -72,6 +72,8 @@ TEST_F(drawing_test, a_bar_cut_short_is_written_whole_next_time) {
 TEST_F(drawing_test, pattern_strings_draw_as_their_elements_do) {
     constexpr std::array<std::array<uint8_t, 6>, 3> table = {{
         {2, 1, 2, 2, 2, 2}, {1, 1, 4, 1, 3, 1}, {4, 2, 1, 3, 1, 1}}};
+    constexpr std::array<uint16_t, 3> packed = {
+        pack_six_elements("212222"), pack_six_elements("114131"), pack_six_elements("421311")};
     struct drawn {
         std::string bytes;
         bool overflowed;
@@ -94,7 +96,7 @@ TEST_F(drawing_test, pattern_strings_draw_as_their_elements_do) {
                     draw_space(table[value % 3][i + 1]);
                 }
         } else {
-            draw_pattern_string(values, table);
+            draw_pattern_string(values, packed);
         }
         return drawn{written(), output.overflowed, drawing.width.value, drawing.width.places,
                      {bar_starts().begin(), bar_starts().end()}, {bar_ends().begin(), bar_ends().end()},
