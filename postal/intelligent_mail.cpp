@@ -107,8 +107,10 @@ constexpr std::string_view ascender_characters =
 constexpr std::string_view ascender_bits =
     "308B1C8BA64C2796792840C7A907A579682C14201546C109475A269B2C675B032";
 
+// Character and bit of a bar's descender or ascender: the character in the
+// high four bits, the bit in the low four.
 struct bar_source {
-    uint8_t descender_character, descender_bit, ascender_character, ascender_bit;
+    uint8_t descender, ascender;
 };
 
 constexpr uint8_t bit_number(char c) {
@@ -118,9 +120,10 @@ constexpr uint8_t bit_number(char c) {
 constexpr auto bar_sources = [] {
     std::array<bar_source, imail_bar_count> table{};
     for (size_t i = 0; i < table.size(); ++i)
-        table[i] = {
-            static_cast<uint8_t>(descender_characters[i] - 'A'), bit_number(descender_bits[i]),
-            static_cast<uint8_t>(ascender_characters[i] - 'A'), bit_number(ascender_bits[i])};
+        table[i] = {static_cast<uint8_t>((descender_characters[i] - 'A') << 4 |
+                                         bit_number(descender_bits[i])),
+                    static_cast<uint8_t>((ascender_characters[i] - 'A') << 4 |
+                                         bit_number(ascender_bits[i]))};
     return table;
 }();
 
@@ -128,8 +131,8 @@ constexpr auto bar_sources = [] {
 constexpr bool each_bit_once() {
     std::array<bool, imail_codeword_count * character_bits> used{};
     for (const bar_source& s : bar_sources) {
-        for (const uint32_t index : {s.descender_character * character_bits + s.descender_bit,
-                                     s.ascender_character * character_bits + s.ascender_bit}) {
+        for (const uint32_t source : {s.descender, s.ascender}) {
+            const uint32_t index = (source >> 4) * character_bits + (source & 15);
             if (index >= used.size() || used[index]) return false;
             used[index] = true;
         }
@@ -201,21 +204,10 @@ constexpr uint16_t frame_check_bits(uint16_t fcs, uint32_t byte, uint32_t bits) 
     return fcs;
 }
 
-// The register's change for each whole byte.
-constexpr auto frame_check_table = [] {
-    std::array<uint16_t, 1u << bits_per_byte> table{};
-    for (uint32_t b = 0; b < table.size(); ++b)
-        table[b] = frame_check_bits(0, b, bits_per_byte);
-    return table;
-}();
-
 uint16_t frame_check_sequence(const binary_value& value) {
-    constexpr uint32_t top_byte_shift = frame_check_top + 1 - bits_per_byte;
     uint16_t fcs = frame_check_bits(frame_check_initial, value[0], value_bits_in_first_byte);
     for (size_t i = 1; i < value.size(); ++i)
-        fcs = static_cast<uint16_t>(
-            ((fcs << bits_per_byte) & frame_check_mask) ^
-            frame_check_table[static_cast<uint8_t>((fcs >> top_byte_shift) ^ value[i])]);
+        fcs = frame_check_bits(fcs, value[i], bits_per_byte);
     return fcs;
 }
 
@@ -272,14 +264,11 @@ postal_status imail_compute(std::span<const uint8_t> digits, imail_values& value
 }
 
 void imail_bars(const imail_values& values, std::span<bar_state, imail_bar_count> bars) {
-    const auto bit = [&values](uint8_t character, uint8_t number) {
-        return ((values.characters[character] >> number) & 1u) != 0;
+    const auto bit = [&values](uint8_t source) {
+        return ((values.characters[source >> 4] >> (source & 15)) & 1u) != 0;
     };
-    for (size_t i = 0; i < imail_bar_count; ++i) {
-        const bar_source& s = bar_sources[i];
-        bars[i] = bar_state_of(bit(s.ascender_character, s.ascender_bit),
-                               bit(s.descender_character, s.descender_bit));
-    }
+    for (size_t i = 0; i < imail_bar_count; ++i)
+        bars[i] = bar_state_of(bit(bar_sources[i].ascender), bit(bar_sources[i].descender));
 }
 
 postal_status imail_encode(std::span<const uint8_t> digits,
