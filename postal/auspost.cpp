@@ -86,24 +86,14 @@ constexpr bool generator_has_its_roots() {
 }
 static_assert(generator_has_its_roots());
 
-// Products of each generator coefficient with every symbol: the division
-// needs nothing else.
-constexpr auto generator_products = [] {
-    std::array<std::array<uint8_t, field_size>, auspost_parity_symbols> table{};
-    for (size_t j = 0; j < table.size(); ++j)
-        for (uint32_t x = 0; x < field_size; ++x)
-            table[j][x] = gf64_multiply(generator[j], static_cast<uint8_t>(x));
-    return table;
-}();
-
 // The remainder of data(x) x^4 / g(x), one data symbol at a time.
 struct parity_register {
     std::array<uint8_t, auspost_parity_symbols> r{};
     void push(uint8_t symbol) {
         const uint8_t feedback = (symbol ^ r.back()) & symbol_mask;
         for (size_t j = r.size() - 1; j > 0; --j)
-            r[j] = r[j - 1] ^ generator_products[j][feedback];
-        r[0] = generator_products[0][feedback];
+            r[j] = r[j - 1] ^ gf64_multiply(generator[j], feedback);
+        r[0] = gf64_multiply(generator[0], feedback);
     }
 };
 
