@@ -252,8 +252,10 @@ struct message_writer {
     }
 };
 
-bool is_digit(uint8_t byte) {
-    return byte >= '0' && byte <= '9';
+bool digit_run(std::span<const uint8_t> text) {
+    for (const uint8_t byte : text)
+        if (byte < '0' || byte > '9') return false;
+    return true;
 }
 
 uint8_t value_in(uint32_t set, uint8_t byte) {
@@ -310,8 +312,7 @@ uint32_t write_message(std::span<const uint8_t> data, message_writer& out, uint3
     uint32_t at = 0;
     const uint32_t size = static_cast<uint32_t>(data.size());
     while (at < size && out.length <= capacity) {
-        if (size - at >= numeric_run &&
-            std::all_of(data.begin() + at, data.begin() + at + numeric_run, is_digit)) {
+        if (size - at >= numeric_run && digit_run(data.subspan(at, numeric_run))) {
             uint32_t value = 0;
             for (uint32_t i = 0; i < numeric_run; ++i)
                 value = value * 10 + (data[at + i] - '0');
@@ -428,9 +429,10 @@ error_code encode_maxicode(std::span<const uint8_t> data, const maxicode_options
     std::array<std::span<const uint8_t>, field_count> fields;
     uint32_t start = 0;
     for (uint32_t i = 0; i + 1 < field_count; ++i) {
-        const auto comma = std::find(data.begin() + start, data.end(), ',');
-        if (comma == data.end()) return error_short_primary_message;
-        const uint32_t end = static_cast<uint32_t>(comma - data.begin());
+        uint32_t end = start;
+        while (end < data.size() && data[end] != ',')
+            ++end;
+        if (end == data.size()) return error_short_primary_message;
         fields[i] = data.subspan(start, end - start);
         start = end + 1;
     }
