@@ -31,9 +31,9 @@ uint32_t text_advance(std::span<const uint8_t> text) {
 }
 
 bool has_descender(std::span<const uint8_t> text) {
-    return std::any_of(text.begin(), text.end(), [](uint8_t c) {
-        return descenders.find(static_cast<char>(c)) != std::string_view::npos;
-    });
+    for (const uint8_t c : text)
+        if (descenders.find(static_cast<char>(c)) != std::string_view::npos) return true;
+    return false;
 }
 
 // Writes the font's template with the size value in place of '#' and the
@@ -51,11 +51,15 @@ void write_font_template(int32_t size_value) {
     }
 }
 
+bool has_control_byte(std::span<const uint8_t> text) {
+    for (const uint8_t c : text)
+        if (c == 0 || c == 27 || (c >= 7 && c <= 15)) return true;
+    return false;
+}
+
 // Bytes the host would take as control codes are sent as transparent data.
 void write_text_bytes(std::span<const uint8_t> text) {
-    const bool control = std::any_of(text.begin(), text.end(),
-                                     [](uint8_t c) { return c == 0 || c == 27 || (c >= 7 && c <= 15); });
-    if (control) {
+    if (has_control_byte(text)) {
         write_text("\x1b&p");
         write_unsigned(static_cast<uint32_t>(text.size()), 0);
         write_byte('X');
