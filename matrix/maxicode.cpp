@@ -184,7 +184,7 @@ constexpr std::array<uint16_t, maxicode_module_count> module_sequence = {
 
 constexpr uint32_t bit_count = maxicode_codeword_count * 6;
 
-// For each bit of the codeword stream, the module that shows it.
+// For each bit of the codeword stream, the module the table gives it.
 constexpr auto bit_modules = [] {
     std::array<uint16_t, bit_count> table{};
     for (uint32_t module = 0; module < maxicode_module_count; ++module)
@@ -192,6 +192,74 @@ constexpr auto bit_modules = [] {
             table[module_sequence[module] - 1] = static_cast<uint16_t>(module);
     return table;
 }();
+
+// The library carries the table as its rule, 1.6 KB less: the primary
+// message's 120 bits lie in the central 15 x 16 modules (rows 9 to 23,
+// columns 6 to 21) where the table puts them, a byte each; the secondary
+// message fills bands of three rows, two columns at a time (the right one
+// first in each row), left to right in even bands and right to left in odd
+// ones, passing over the centre; its last 48 bits go down the two
+// right-hand columns.
+constexpr uint32_t primary_bit_count = maxicode_primary_count * 6;
+constexpr uint32_t centre_top = 9, centre_rows = 15, centre_left = 6, centre_columns = 16;
+constexpr uint32_t band_count = 11, band_rows = 3, band_pairs = 14;
+constexpr uint32_t right_columns = 28;
+
+// Each primary bit's module, counted row by row in the centre.
+constexpr auto primary_modules = [] {
+    std::array<uint8_t, primary_bit_count> table{};
+    for (uint32_t r = 0; r < centre_rows; ++r)
+        for (uint32_t c = 0; c < centre_columns; ++c) {
+            const uint32_t bit =
+                module_sequence[(centre_top + r) * maxicode_columns + centre_left + c];
+            if (bit != 0 && bit <= primary_bit_count)
+                table[bit - 1] = static_cast<uint8_t>(r * centre_columns + c);
+        }
+    return table;
+}();
+
+// Whether columns 2 pair and 2 pair + 1 of a band belong to the centre:
+// columns 6 to 21 in bands 4 to 6, columns 8 to 21 in bands 3 and 7.
+constexpr bool in_centre(uint32_t band, uint32_t pair) {
+    if (band < 3 || band > 7) return false;
+    const uint32_t first_pair = band == 3 || band == 7 ? 4 : 3;
+    return pair >= first_pair && pair <= 10;
+}
+
+// Calls place(bit, module) for every bit of the codeword stream.
+template <typename place_function> constexpr void place_bits(place_function place) {
+    for (uint32_t bit = 0; bit < primary_bit_count; ++bit) {
+        const uint32_t at = primary_modules[bit];
+        place(bit, (centre_top + at / centre_columns) * maxicode_columns + centre_left +
+                       at % centre_columns);
+    }
+    uint32_t bit = primary_bit_count;
+    for (uint32_t band = 0; band < band_count; ++band)
+        for (uint32_t step = 0; step < band_pairs; ++step) {
+            const uint32_t pair = band % 2 == 0 ? step : band_pairs - 1 - step;
+            if (in_centre(band, pair)) continue;
+            for (uint32_t row = band * band_rows; row < (band + 1) * band_rows; ++row) {
+                place(bit++, row * maxicode_columns + 2 * pair + 1);
+                place(bit++, row * maxicode_columns + 2 * pair);
+            }
+        }
+    for (uint32_t row = 1; row < maxicode_rows; ++row) {
+        if (row % 2 == 0) place(bit++, row * maxicode_columns + right_columns + 1);
+        place(bit++, row * maxicode_columns + right_columns);
+    }
+}
+
+static_assert(
+    [] {
+        std::array<uint16_t, bit_count> table{};
+        uint32_t placed = 0;
+        place_bits([&](uint32_t bit, uint32_t module) {
+            table[bit] = static_cast<uint16_t>(module);
+            ++placed;
+        });
+        return placed == bit_count && table == bit_modules;
+    }(),
+    "the placement rule gives the table's modules");
 
 struct grid_position {
     uint8_t row;
@@ -540,9 +608,9 @@ error_code encode_maxicode(std::span<const uint8_t> data, const maxicode_options
 
     // Placement: each codeword's six bits, most significant first.
     std::fill(workspace.modules.begin(), workspace.modules.end(), 0);
-    for (uint32_t bit = 0; bit < bit_count; ++bit)
-        workspace.modules[bit_modules[bit]] =
-            static_cast<uint8_t>((codewords[bit / 6] >> (5 - bit % 6)) & 1);
+    place_bits([&](uint32_t bit, uint32_t module) {
+        workspace.modules[module] = static_cast<uint8_t>((codewords[bit / 6] >> (5 - bit % 6)) & 1);
+    });
     for (const grid_position module : orientation_modules)
         workspace.modules[module.row * maxicode_columns + module.column] = 1;
     return error_none;
