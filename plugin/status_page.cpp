@@ -9,7 +9,6 @@
 #include "parser/parser.h"
 
 #include <cstring>
-#include <string_view>
 
 namespace bcfilt {
 
@@ -19,30 +18,39 @@ namespace {
 
 // Builds one NUL-terminated line in the arena's status line buffer. Every
 // line is far shorter than the buffer; appends stop short of its end anyway.
+// The texts are NUL-terminated too: they are copied as they are read, with
+// no length taken first.
 class status_line {
   public:
     status_line() : line_(work_arena->status_line) {
         std::memset(line_, 0xFF, status_line_size);
         line_[0] = 0;
     }
-    status_line& operator<<(std::string_view text) {
-        for (const char c : text)
-            if (length_ + 1 < status_line_size) line_[length_++] = static_cast<uint8_t>(c);
-        line_[length_] = 0;
+    status_line& operator<<(const char* text) {
+        while (*text != 0)
+            put(*text++);
         return *this;
     }
     status_line& operator<<(uint32_t number) {
         const formatted_number digits = format_integer(number);
-        return *this << std::string_view(digits.text, digits.length);
+        for (uint32_t i = 0; i < digits.length; ++i)
+            put(digits.text[i]);
+        return *this;
     }
     void send() const { host_execute_line(reinterpret_cast<const char*>(line_)); }
 
   private:
+    void put(char c) {
+        if (length_ + 1 >= status_line_size) return;
+        line_[length_++] = static_cast<uint8_t>(c);
+        line_[length_] = 0;
+    }
+
     uint8_t* line_;
     uint32_t length_ = 0;
 };
 
-void send_quoted(std::string_view content) {
+void send_quoted(const char* content) {
     status_line line;
     line << status_page_text::line_prefix << "\"" << content << "\";";
     line.send();
@@ -72,8 +80,11 @@ void print_status_page() {
     send_quoted(subtitle);
     send_quoted(host_heading);
     send_quoted(level_heading);
-    const formatted_number level = format_integer(life.host_level);
-    send_quoted(std::string_view(level.text, level.length));
+    {
+        status_line line;
+        line << line_prefix << "\"" << life.host_level << "\";";
+        line.send();
+    }
     send_quoted(settings_heading);
     send_settings_summary();
     send_quoted("");
