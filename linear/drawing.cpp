@@ -14,6 +14,10 @@
 
 namespace bcfilt {
 
+// Literals as string views: their lengths are known when compiled (a
+// string_view made from a plain literal is measured at run time at -Os).
+using namespace std::string_view_literals;
+
 symbol_drawing drawing;
 
 namespace {
@@ -75,11 +79,11 @@ struct element_text {
         first = w;
         second = height;
         length = 0;
-        append("\x1b*c");
+        append("\x1b*c"sv);
         append(format_fixed(w.value, w.places));
-        append("a");
+        append("a"sv);
         append(format_fixed(height.value, 0));
-        append("v0P");
+        append("v0P"sv);
     }
     // ESC*p+<bar + space>X: the cursor, still at the bar's left edge, moves
     // past the bar and the space.
@@ -90,9 +94,9 @@ struct element_text {
         past.add(bar);
         past.add(space);
         length = 0;
-        append("\x1b*p+");
+        append("\x1b*p+"sv);
         append(length_digits(past));
-        append("X");
+        append("X"sv);
     }
     void write() const { write_bytes(text.data(), length); }
 };
@@ -148,34 +152,34 @@ void symbol_begin() {
     drawing.last_bar = {};
 
     drawing.method_switched = printing.text_method != 0;
-    if (drawing.method_switched) write_escape("\x1b&t0P");
+    if (drawing.method_switched) write_escape("\x1b&t0P"sv);
     write_command_introducer();
-    write_text("SCPL;");
+    write_text("SCPL;"sv);
     write_symbol_marker();
     write_text(symbol_frame::leave);
-    write_escape("\x1b&u600D");
+    write_escape("\x1b&u600D"sv);
     if (drawing.leading_gap_count != 0) {
         const uint64_t gap = uint64_t{4} * drawing.leading_gap_count *
                              static_cast<uint32_t>(std::max(job.params[param_v].values[0], 0));
-        write_escape("\x1b*p+");
+        write_escape("\x1b*p+"sv);
         write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(gap, 0xFFFFFFFFu)), 0);
         write_byte('X');
         drawing.leading_gap_count = 0;
     }
-    write_escape("\x1b&f0S\x1b*p0P");
+    write_escape("\x1b&f0S\x1b*p0P"sv);
     if (job.escape_barcode_mode) {
         if (job.escape_offset_x != 0) {
-            write_escape("\x1b&a+");
+            write_escape("\x1b&a+"sv);
             write_unsigned(job.escape_offset_x, 0);
             write_byte('H');
         }
         if (job.escape_offset_y != 0) {
-            write_escape("\x1b&a+");
+            write_escape("\x1b&a+"sv);
             write_unsigned(job.escape_offset_y, 0);
             write_byte('V');
         }
     } else {
-        write_escape("\x1b&a");
+        write_escape("\x1b&a"sv);
         write_signed(-resolved.bar_rise_dp, 0);
         write_byte('V');
     }
@@ -218,12 +222,12 @@ width_value draw_space(uint32_t width_class) {
 
 void symbol_end() {
     if (job.escape_barcode_mode) {
-        write_escape("\x1b&f1s0S\x1b&a");
+        write_escape("\x1b&f1s0S\x1b&a"sv);
         write_signed_plus(resolved.bar_rise_dp + 90, 0);
         write_byte('V');
         if (job.escape_text_flag) print_escape_text();
     } else {
-        write_escape("\x1b&a");
+        write_escape("\x1b&a"sv);
         write_signed_plus(resolved.bar_rise_dp, 0);
         write_byte('V');
     }
@@ -231,35 +235,35 @@ void symbol_end() {
         print_symbol_text();
         print_second_text_line();
     }
-    write_escape("\x1b&f1S");
+    write_escape("\x1b&f1S"sv);
     if (!job.escape_barcode_mode) {
         // Exactly the sum of all widths, so the cursor ends at the right edge.
-        write_escape("\x1b*p");
+        write_escape("\x1b*p"sv);
         write_plus_length(drawing.width);
         write_byte('X');
     }
-    write_escape("\x1b&f0S");
+    write_escape("\x1b&f0S"sv);
     write_command_introducer();
     write_text(symbol_frame::before_rppl);
-    write_text("RPPL;");
+    write_text("RPPL;"sv);
     write_text(symbol_frame::leave);
     if (printing.pcl_unit != 600) {
-        write_escape("\x1b&u");
+        write_escape("\x1b&u"sv);
         write_unsigned(printing.pcl_unit, 0);
         write_byte('D');
     }
-    write_escape("\x1b&f1S\x1b*p1P");
+    write_escape("\x1b&f1S\x1b*p1P"sv);
     // The text was printed in the primary slot in a font of its own: the
     // slot gets the stream's font back, then its symbol set.
     const bool text_printed =
         resolved.text_position != 1 || (job.escape_barcode_mode && job.escape_text_flag);
     if (text_printed) write_bytes(std::span(printing.primary_font).first(printing.primary_font_length));
     if (printing.symbol_set_length != 0 && text_printed) {
-        write_escape("\x1b(");
+        write_escape("\x1b("sv);
         write_bytes(printing.symbol_set.data(), printing.symbol_set_length);
     }
     if (drawing.method_switched) {
-        write_escape("\x1b&t");
+        write_escape("\x1b&t"sv);
         write_unsigned(printing.text_method_number, 0);
         write_byte('P');
     }

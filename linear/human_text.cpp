@@ -13,6 +13,11 @@
 #include <algorithm>
 
 namespace bcfilt {
+
+// Literals as string views: their lengths are known when compiled (a
+// string_view made from a plain literal is measured at run time at -Os).
+using namespace std::string_view_literals;
+
 namespace {
 
 // Characters reaching below the baseline: text above the bars is raised more.
@@ -60,14 +65,14 @@ bool has_control_byte(std::span<const uint8_t> text) {
 // Bytes the host would take as control codes are sent as transparent data.
 void write_text_bytes(std::span<const uint8_t> text) {
     if (has_control_byte(text)) {
-        write_text("\x1b&p");
+        write_text("\x1b&p"sv);
         write_unsigned(static_cast<uint32_t>(text.size()), 0);
         write_byte('X');
     }
     write_bytes(text);
 }
 
-void write_move(const char* prefix, int32_t value, char final) {
+void write_move(std::string_view prefix, int32_t value, char final) {
     write_text(prefix);
     write_signed_plus(value, 0);
     write_byte(static_cast<uint8_t>(final));
@@ -164,18 +169,18 @@ void print_symbol_text() {
     text_layout layout;
     if (!layout_symbol_text(text, layout)) return;
 
-    write_text("\x1b&f1s0S");
+    write_text("\x1b&f1s0S"sv);
     if (resolved.text_position == 2 || resolved.text_position == 3) {
-        write_move("\x1b&a", layout.box_y, 'V');
-        write_move("\x1b*p", layout.box_x, 'X');
-        write_text("\x1b*c");
+        write_move("\x1b&a"sv, layout.box_y, 'V');
+        write_move("\x1b*p"sv, layout.box_x, 'X');
+        write_text("\x1b*c"sv);
         write_unsigned(static_cast<uint32_t>(std::max(layout.box_height, 0)), 0);
         write_byte('v');
         write_unsigned(static_cast<uint32_t>(std::max(layout.box_width, 0)), 0);
-        write_text("a1P\x1b&f1s0S");
+        write_text("a1P\x1b&f1s0S"sv);
     }
-    write_move("\x1b&a", layout.text_y, 'V');
-    write_move("\x1b*p", layout.text_x, 'X');
+    write_move("\x1b&a"sv, layout.text_y, 'V');
+    write_move("\x1b*p"sv, layout.text_x, 'X');
     if (printing.active_slot == 1) write_byte(15);
     write_font_template(layout.size_value);
     write_text_bytes(text);
@@ -183,9 +188,9 @@ void print_symbol_text() {
 }
 
 void print_escape_text() {
-    write_text("\x1b&a+");
+    write_text("\x1b&a+"sv);
     write_unsigned(job.escape_offset_y, 0);
-    write_text("V\x1b&a+");
+    write_text("V\x1b&a+"sv);
     write_unsigned(job.escape_offset_x, 0);
     write_byte('H');
     write_text(escape_text_font);
