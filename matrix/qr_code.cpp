@@ -162,7 +162,7 @@ error_code encode_qr_symbol(std::span<const uint8_t> data, const qr_options& opt
 
     if (const error_code e = add_error_correction(ws, field, blocks); e != error_none) return e;
 
-    const uint32_t side = qr_versions[version].side;
+    const uint32_t side = qr_side(version);
     qr_draw_function_patterns(ws, version);
     qr_place_codewords(ws, version, std::span(ws.codewords).first(blocks.total_codewords));
     uint32_t mask = 0;

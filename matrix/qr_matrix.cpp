@@ -153,8 +153,7 @@ constexpr module_position dark_module(uint32_t side) {
 } // namespace
 
 void qr_draw_function_patterns(qr_workspace& ws, uint32_t version) {
-    const qr_version_info& info = qr_versions[version];
-    const uint32_t side = info.side;
+    const uint32_t side = qr_side(version);
     const uint32_t words = words_of(side);
     for (uint32_t r = 0; r < side; ++r)
         for (uint32_t x = 0; x < qr_row_words; ++x) {
@@ -186,12 +185,13 @@ void qr_draw_function_patterns(qr_workspace& ws, uint32_t version) {
     }
     for (uint32_t k = separator; k < far - 1; ++k)
         put_function(ws, k, timing_line, 1, k % 2 == 0 ? 1 : 0);
-    const uint32_t n = info.alignment_count;
+    std::array<uint8_t, qr_max_alignment> alignment{};
+    const uint32_t n = qr_alignment_positions(version, alignment);
     for (uint32_t a = 0; a < n; ++a)
         for (uint32_t b = 0; b < n; ++b) {
             const bool on_finder =
                 (a == 0 && b == 0) || (a == 0 && b == n - 1) || (a == n - 1 && b == 0);
-            if (!on_finder) draw_alignment(ws, info.alignment[a], info.alignment[b]);
+            if (!on_finder) draw_alignment(ws, alignment[a], alignment[b]);
         }
 
     for (uint32_t k = 0; k < qr_format_bits; ++k) {
@@ -212,7 +212,7 @@ void qr_draw_function_patterns(qr_workspace& ws, uint32_t version) {
 }
 
 void qr_place_codewords(qr_workspace& ws, uint32_t version, std::span<const uint8_t> codewords) {
-    const uint32_t side = qr_versions[version].side;
+    const uint32_t side = qr_side(version);
     constexpr uint32_t timing_column = 6;
     // The codeword bits in order, then 0 for the remainder modules.
     size_t next_byte = 0;
@@ -463,7 +463,7 @@ uint32_t qr_pick_mask(std::span<const uint32_t, qr_mask_count> penalties) {
 }
 
 void qr_write_modules(qr_workspace& ws, uint32_t version, uint32_t level, uint32_t mask) {
-    const uint32_t side = qr_versions[version].side;
+    const uint32_t side = qr_side(version);
     // Four modules at a time from the packed rows.
     constexpr auto nibbles = [] {
         std::array<std::array<uint8_t, 4>, 16> table{};

@@ -82,32 +82,64 @@ constexpr uint32_t qr_alignment_step(uint32_t version, uint32_t count) {
     return step + (step & 1);                               // to even
 }
 
+constexpr uint32_t qr_alignment_count(uint32_t version) {
+    return version == 1 ? 0 : version / 7 + 2;
+}
+
+// The alignment patterns' coordinates (the same along both axes); answers
+// their count.
+constexpr uint32_t qr_alignment_positions(uint32_t version,
+                                          std::array<uint8_t, qr_max_alignment>& positions) {
+    const uint32_t n = qr_alignment_count(version);
+    if (n > 0) {
+        const uint32_t step = qr_alignment_step(version, n);
+        positions[0] = 6;
+        for (uint32_t i = 1; i < n; ++i)
+            positions[i] = uint8_t(qr_side(version) - 7 - (n - 1 - i) * step);
+    }
+    return n;
+}
+
+// Three finders with separators (3 x 64), two timing lines between them,
+// and n^2 - 3 alignment patterns of 25 modules less those 2(n - 2) that
+// cross a timing line (5 modules each).
+constexpr uint32_t qr_function_modules(uint32_t version) {
+    const uint32_t n = qr_alignment_count(version);
+    uint32_t function = 192 + 2 * (qr_side(version) - 16);
+    if (n > 0) function += 25 * n * n - 75 - 10 * (n - 2);
+    return function;
+}
+
+constexpr uint32_t qr_format_modules(uint32_t version) {
+    return version < qr_first_version_info ? 31 : 67;
+}
+
+constexpr uint32_t qr_data_modules(uint32_t version) {
+    const uint32_t side = qr_side(version);
+    return side * side - qr_function_modules(version) - qr_format_modules(version);
+}
+
+constexpr uint32_t qr_total_codewords(uint32_t version) {
+    return qr_data_modules(version) / 8;
+}
+
 constexpr qr_version_info qr_make_version_info(uint32_t version) {
     qr_version_info info;
     const uint32_t side = qr_side(version);
     info.side = uint8_t(side);
-    const uint32_t n = version == 1 ? 0 : version / 7 + 2;
-    info.alignment_count = uint8_t(n);
-    if (n > 0) {
-        const uint32_t step = qr_alignment_step(version, n);
-        info.alignment[0] = 6;
-        for (uint32_t i = 1; i < n; ++i)
-            info.alignment[i] = uint8_t(side - 7 - (n - 1 - i) * step);
-    }
-    // Three finders with separators (3 x 64), two timing lines between them,
-    // and n^2 - 3 alignment patterns of 25 modules less those 2(n - 2) that
-    // cross a timing line (5 modules each).
-    uint32_t function = 192 + 2 * (side - 16);
-    if (n > 0) function += 25 * n * n - 75 - 10 * (n - 2);
-    info.function_modules = uint16_t(function);
-    info.format_modules = uint16_t(version < qr_first_version_info ? 31 : 67);
-    info.data_modules = uint16_t(side * side - function - info.format_modules);
-    info.total_codewords = uint16_t(info.data_modules / 8);
+    info.alignment_count = uint8_t(qr_alignment_positions(version, info.alignment));
+    info.function_modules = uint16_t(qr_function_modules(version));
+    info.format_modules = uint16_t(qr_format_modules(version));
+    info.data_modules = uint16_t(qr_data_modules(version));
+    info.total_codewords = uint16_t(qr_total_codewords(version));
     info.remainder_bits = uint8_t(info.data_modules % 8);
     info.count_group = uint8_t(qr_count_group(version));
     return info;
 }
 
+// The whole table, for the checks at compile time and the tests: the library
+// computes what it needs of a version where it needs it (the table would
+// take 820 bytes of the controllers' code space).
 inline constexpr std::array<qr_version_info, qr_version_count + 1> qr_versions = [] {
     std::array<qr_version_info, qr_version_count + 1> table{};
     for (uint32_t v = 1; v <= qr_version_count; ++v)
@@ -162,7 +194,7 @@ struct qr_blocks {
 constexpr qr_blocks qr_block_structure(uint32_t version, uint32_t level) {
     qr_blocks b;
     const qr_block_entry entry = qr_block_table[version][level];
-    b.total_codewords = qr_versions[version].total_codewords;
+    b.total_codewords = qr_total_codewords(version);
     b.blocks = entry.blocks;
     b.check_per_block = entry.check_per_block;
     b.data_codewords = b.total_codewords - b.blocks * b.check_per_block;
