@@ -15,7 +15,7 @@
 // derived split (nor on the build). Every other input runs with
 // find-and-replace pairs active (short find strings, or in turn long ones
 // that the matcher passes over by sampled blocks); every run ends with the
-// empty buffer that ends a job. On x86_64 every other input runs the
+// empty buffers that end a job, given while output comes back. On x86_64 every other input runs the
 // instrumented copy with 16-byte scans instead of the processor's 32-byte
 // ones.
 //
@@ -186,9 +186,6 @@ void check_output(const library_copy& copy, const char* data, unsigned long coun
         fail(std::string(copy.name) + ": output lies outside the granted block");
 }
 
-// The largest output of one filter call in the runs so far.
-unsigned long largest_call_output = 0;
-
 // Pairs that meet what the parser watches: the introducer, ESC, line ends,
 // text; one replacement selects a barcode font, one is empty.
 constexpr const char* pair_commands[] = {
@@ -245,8 +242,7 @@ void run(const library_copy& copy, std::span<const uint8_t> input,
     char* const block_end = input_block_end();
     output.clear();
     size_t offset = 0;
-    for (size_t i = 0; i <= lengths.size(); ++i) {
-        const uint32_t length = i < lengths.size() ? lengths[i] : 0; // then the job's end
+    const auto call = [&](uint32_t length) {
         char* const buffer = block_end - length;
         ASAN_UNPOISON_MEMORY_REGION(buffer, length);
         std::memcpy(buffer, input.data() + offset, length);
@@ -255,9 +251,16 @@ void run(const library_copy& copy, std::span<const uint8_t> input,
         copy.filter(&data, &count);
         ASAN_POISON_MEMORY_REGION(granule_start(buffer), block_end - granule_start(buffer));
         check_output(copy, data, count);
-        largest_call_output = std::max(largest_call_output, count);
         output.insert(output.end(), data, data + count);
         offset += length;
+        return count;
+    };
+    for (const uint32_t length : lengths)
+        call(length);
+    // Then empty buffers end the job while output comes back (input waits
+    // for the next call when its output does not fit one).
+    constexpr size_t most_final_calls = 64;
+    for (size_t n = 0; n < most_final_calls && call(0) != 0; ++n) {
     }
 }
 
@@ -291,16 +294,33 @@ std::vector<uint32_t> derived_split(std::span<const uint8_t> input, uint64_t has
     return lengths;
 }
 
-// The control command inside the print data can switch capture on, which
-// acts on whole buffers (the output of the buffer that turns it on can be
-// dropped), so its effect depends on the split by design. Keywords are
-// compared case-insensitively.
-bool has_data_control_command(std::span<const uint8_t> input) {
+// Capture switched on by the control command inside the print data acts on
+// whole buffers (the output of the buffer that turns it on can be dropped),
+// so its effect depends on the split by design; the other letters (pairs
+// defined in the job among them) do not. Any 'S' letter after "QMFT" and a
+// ';' counts. Keywords are compared case-insensitively.
+bool has_data_capture_command(std::span<const uint8_t> input) {
     constexpr char keyword[] = "QMFT";
     const auto fold = [](uint8_t b) { return b >= 'a' && b <= 'z' ? b - 32 : b; };
-    return std::search(input.begin(), input.end(), keyword, keyword + 4, [&](uint8_t b, char k) {
-               return fold(b) == static_cast<uint8_t>(k);
-           }) != input.end();
+    const auto blank = [](uint8_t b) { return b < 33; };
+    for (auto at = input.begin();;) {
+        at = std::search(at, input.end(), keyword, keyword + 4,
+                         [&](uint8_t b, char k) { return fold(b) == static_cast<uint8_t>(k); });
+        if (at == input.end()) return false;
+        at += 4;
+        auto letter = std::find_if_not(at, input.end(), blank);
+        if (letter == input.end() || *letter != ';') continue;
+        letter = std::find_if_not(letter + 1, input.end(), blank);
+        if (letter != input.end() && fold(*letter) == 'S') return true;
+    }
+}
+
+// A symbol is refused as too long when its drawing is larger than the room
+// its call has left for it: above a quarter of the output buffer that
+// depends on where the symbol falls in the call, so on the split.
+bool has_refusal_for_length(const bytes& output) {
+    constexpr std::string_view note = "NOTE \"Data too long\"";
+    return std::search(output.begin(), output.end(), note.begin(), note.end()) != output.end();
 }
 
 // With FILTER_FUZZ_DIGESTS set, every run appends "input split copy digest"
@@ -347,13 +367,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                              : pair_set::short_finds;
     enum class check { one_buffer, one_byte_buffers, bytewise_one_buffer, bytewise_derived };
     auto chosen = static_cast<check>(bits(10, 2));
-    // Whether a symbol still fits in one call's output depends on what the
-    // call has written already and on what is left of its input: symbols
-    // that large make the output depend on the split by design, and so does
-    // the control command in the print data. Such inputs compare the two
-    // builds in the same split.
-    const bool split_dependent = has_data_control_command(input);
-    if (split_dependent) chosen = check::bytewise_derived;
+    // Capture switched on in the print data makes the output depend on the
+    // split by design: such inputs compare the two builds in the same split.
+    if (has_data_capture_command(input)) chosen = check::bytewise_derived;
 
 #if defined(__x86_64__)
     // Where the processor has AVX2, every other input runs the instrumented
@@ -364,7 +380,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::optional<bool> processor_avx2;
     if (processor_avx2) bcfilt::wide_scan.avx2 = *processor_avx2 && bits(12, 1) != 0;
 #endif
-    largest_call_output = 0;
     run(instrumented_copy, input, derived_lengths, pairs, guided_output);
 #if defined(__x86_64__)
     if (!processor_avx2) processor_avx2 = bcfilt::wide_scan.avx2;
@@ -384,9 +399,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run(checker, input, chosen == check::bytewise_derived ? derived_lengths : check_lengths, pairs,
         checked_output);
     write_digest(input, split_name, checker, checked_output);
-    // A symbol is refused for lack of room only when a call of some split
-    // wrote more than a quarter of the output buffer.
-    if (chosen != check::bytewise_derived && largest_call_output > BCF_OUTPUT_BUFFER_SIZE / 4)
+    if (chosen != check::bytewise_derived && guided_output != checked_output &&
+        (has_refusal_for_length(guided_output) || has_refusal_for_length(checked_output)))
         return 0;
     expect_same(guided_output, checked_output,
                 bytewise ? "instrumented normal build against bytewise build, "

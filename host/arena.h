@@ -2,6 +2,8 @@
 // memory block the host grants at start-up.
 #pragma once
 
+#include <bcfilt/host_interface.h>
+
 #include <cstdint>
 #include <span>
 
@@ -29,6 +31,16 @@ inline constexpr uint32_t control_carry_size = 4096;
 inline constexpr uint32_t capture_name_size = 128;
 inline constexpr uint32_t status_line_size = 512;
 inline constexpr uint32_t escape_request_data_size = 99; // ESC i data, in the conversion area
+// Bytes a host-language request gathered and gives back to be read again
+// (raw data, terminated data, control letters that never end), one request
+// of each kind at once at most.
+// Input whose output did not fit one call's output buffer waits here for the
+// next call (host/pump.h). At most this much: with a maximal buffer on top,
+// its pass-through still fits an output buffer.
+inline constexpr uint32_t waiting_input_size = BCF_WAITING_INPUT;
+// (Rounded to whole words: the buffers after it stay aligned.)
+inline constexpr uint32_t reread_area_size =
+    (string_buffer_size + held_text_size + control_carry_size + 3) / 4 * 4;
 // One two-dimensional encoder at a time works in the symbol workspace; the
 // binary-field tables of its Reed-Solomon coder keep their cache between
 // symbols. Both are laid out by matrix/.
@@ -72,6 +84,8 @@ struct BIG_ARRAYS {
     uint32_t sampled_blocks[block_map_words];
     uint8_t match_hold[match_hold_size];
     uint8_t control_carry[control_carry_size];
+    uint8_t reread_area[reread_area_size];
+    uint8_t waiting_input[waiting_input_size];
     char capture_names[3][capture_name_size];
     uint8_t intermediate_buffer[intermediate_buffer_size];
     uint8_t output_buffer[output_buffer_size];

@@ -44,13 +44,14 @@ bool data_stream_at_limit() {
 
 bool carry_data_stream(uint32_t index) {
     const uint32_t count = pump.input_length - std::min(index, pump.input_length);
-    if (reader.carried + count >= control_carry_size) {
-        reader.carried = 0;
-        return false;
-    }
+    if (reader.carried + count >= control_carry_size) return false;
     std::memcpy(work_arena->control_carry + reader.carried, pump.input_buffer + index, count);
     reader.carried += count;
     return true;
+}
+
+std::span<const uint8_t> data_stream_carry() {
+    return {work_arena->control_carry, reader.carried};
 }
 
 void forget_data_stream_carry() {

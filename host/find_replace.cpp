@@ -16,6 +16,8 @@ pair_candidates candidates;
 
 namespace {
 
+bool string_left_open = false; // by the last definition
+
 std::array<active_pair, pair_count> active_list;
 
 void mark(uint32_t* bits, uint32_t index) {
@@ -130,7 +132,10 @@ int read_quoted_form(const pair_target& target, int quote) {
     for (;;) {
         int byte = read_command_byte(source);
         if (byte == end_of_buffer_mark) return byte;
-        if (count == pair_string_size && byte != quote) return byte;
+        if (count == pair_string_size && byte != quote) {
+            string_left_open = true;
+            return byte;
+        }
         if (byte == quote) {
             store_pair_string(target, text, count);
             return byte;
@@ -165,12 +170,21 @@ std::span<const uint8_t> replacement_string(uint32_t pair) {
 }
 
 void find_replace_startup() {
+    string_left_open = false;
     BIG_ARRAYS& arena = *work_arena;
     std::memset(arena.find_lengths, 0, sizeof arena.find_lengths);
     std::memset(arena.replacement_lengths, 0, sizeof arena.replacement_lengths);
     active_pair_count = 0;
     index_active_pairs();
     stream_matcher_startup();
+}
+
+bool pair_string_left_open() {
+    return string_left_open;
+}
+
+void forget_pair_string_left_open() {
+    string_left_open = false;
 }
 
 int define_pair_text(command_source source, int letter) {

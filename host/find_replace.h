@@ -26,6 +26,11 @@ std::span<const active_pair> active_pairs();
 void find_replace_startup();
 // Letters 'F'/'f' (find) and 'R'/'r' (replacement); answers the last byte read.
 int define_pair_text(command_source source, int letter);
+// Whether the letter read since forget_pair_string_left_open() was a
+// definition that failed because its quoted string did not end within the
+// longest string (its quote never came).
+bool pair_string_left_open();
+void forget_pair_string_left_open();
 
 std::span<const uint8_t> find_string(uint32_t pair);
 std::span<const uint8_t> replacement_string(uint32_t pair);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace bcfilt {
 
@@ -44,6 +45,8 @@ uint32_t data_stream_position();
 // carried byte) when the limit would be passed.
 bool carry_data_stream(uint32_t index);
 void forget_data_stream_carry();
+// The bytes carried from earlier input (until forgotten).
+std::span<const uint8_t> data_stream_carry();
 // Whether the command has read all the bytes it may.
 bool data_stream_at_limit();
 

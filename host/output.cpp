@@ -18,6 +18,7 @@ void output_rewind() {
     output.cursor = output.begin;
     output.limit = output.end;
     output.overflowed = false;
+    ++output.generation;
 }
 
 void write_bytes(const void* data, uint32_t count) {

@@ -18,6 +18,7 @@ struct output_stream {
     uint8_t* limit = nullptr;
     uint8_t* end = nullptr;
     bool overflowed = false;
+    uint32_t generation = 0; // counts the rewinds: which call's output this is
 };
 
 extern output_stream output;

@@ -23,13 +23,23 @@ host_file capture_files[3];
 // The most a pass-through byte can grow to in the output (a replaced font
 // selection is at most twice its input), plus what the parser may be holding
 // from earlier buffers (held command text, an escape sequence, a marker
-// section, a PJL line).
+// section, a PJL line, bytes a request gives back).
 constexpr uint32_t pass_through_growth = 2;
 constexpr uint32_t held_bytes_bound = 16384;
+// While input may wait, each piece leaves this much for a symbol drawn in it
+// (sixteen times the largest two-dimensional symbol), and a symbol ends its
+// piece.
+constexpr uint32_t symbol_room = 256 * 1024;
 
 static_assert(pass_through_growth * BCF_MAX_INPUT_BUFFER + held_bytes_bound <
                   output_buffer_size - 256 * 1024,
               "a maximal input buffer must leave room for symbols");
+static_assert(pass_through_growth * (waiting_input_size + BCF_MAX_INPUT_BUFFER) +
+                      held_bytes_bound <=
+                  output_buffer_size,
+              "the waiting input and a maximal buffer must still pass through");
+
+waiting_input waiting;
 
 const char* capture_name(int file) {
     return capture.custom_names ? work_arena->capture_names[file]
@@ -63,21 +73,65 @@ void capture_step(const uint8_t* input, uint32_t length) {
     if (!capture.print_while_capturing) output.cursor = output.begin;
 }
 
+// This call's reading: whether it stopped for room, and how much input is
+// left after what the parser reads now (for the stopping rule).
+struct call_reading {
+    bool stopped = false;
+    uint32_t after_stretch = 0; // this call's bytes after the stretch being read
+};
+call_reading reading;
+
+uint32_t room() {
+    return static_cast<uint32_t>(output.end - output.cursor);
+}
+
 // The parser over `length` bytes at `data`; answers how many it read (fewer
-// when a pair was defined in them).
+// when a pair was defined in them, or when it stopped for room). While the
+// input may wait it reads in pieces whose pass-through fits beside a
+// symbol's room, and stops when not even one byte does.
 uint32_t parse_input(const uint8_t* data, uint32_t length, uint32_t still_to_come) {
-    pump.input_buffer = data;
-    pump.input_length = length;
-    pump.still_to_come = still_to_come;
-    for (pump.input_index = 0; pump.input_index < pump.input_length; ++pump.input_index) {
-        pump.current_byte = pump.input_buffer[pump.input_index];
-        pump.parser_state();
+    uint32_t done = 0;
+    while (done < length) {
+        uint32_t piece = length - done;
+        const uint32_t rest = piece + still_to_come; // to the end of this call's input
+        pump.may_stop = rest <= waiting_input_size;
+        if (!pump.may_stop) {
+            piece = std::min(piece, rest - waiting_input_size); // until the rest fits to wait
+        } else {
+            const uint32_t spare = room() > held_bytes_bound + symbol_room
+                                       ? room() - held_bytes_bound - symbol_room
+                                       : 0;
+            piece = std::min(piece, spare / pass_through_growth);
+            if (piece == 0) {
+                reading.stopped = true;
+                break;
+            }
+        }
+        pump.input_buffer = data + done;
+        pump.input_length = piece;
+        pump.still_to_come = still_to_come + (length - done - piece);
+        pump.pair_defined = false;
+        pump.piece_ends = false;
+        for (pump.input_index = 0; pump.input_index < pump.input_length; ++pump.input_index) {
+            pump.current_byte = pump.input_buffer[pump.input_index];
+            pump.parser_state();
+            // (After the byte's own step, bulk or not.)
+            if (pump.piece_ends) pump.input_length = pump.input_index + 1;
+        }
+        done += pump.input_length;
+        if (pump.pair_defined) break;
     }
-    return pump.input_length;
+    pump.may_stop = false;
+    return done;
 }
 
 uint32_t read_rewritten(std::span<const uint8_t> bytes, uint32_t still_to_come) {
-    return parse_input(bytes.data(), static_cast<uint32_t>(bytes.size()), still_to_come);
+    return parse_input(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                       still_to_come + reading.after_stretch);
+}
+
+bool reading_stopped() {
+    return reading.stopped;
 }
 
 // A full intermediate buffer goes to capture file 2 before it is reused.
@@ -87,20 +141,58 @@ void record_rewritten(std::span<const uint8_t> bytes) {
     if (capture.files_open) write_capture(1, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-constexpr rewrite_target parser_target{read_rewritten, record_rewritten};
+constexpr rewrite_target parser_target{read_rewritten, record_rewritten, reading_stopped};
+
+// One stretch of this call's bytes, through the pairs while they are
+// active; answers how many were used.
+uint32_t read_stretch(const uint8_t* data, uint32_t length, uint32_t still_to_come) {
+    reading.after_stretch = still_to_come;
+    uint32_t done = 0;
+    while (done < length && !reading.stopped) {
+        if (rewriting_active())
+            return done + rewrite_stream({data + done, length - done}, parser_target);
+        done += parse_input(data + done, length - done, still_to_come);
+    }
+    return done;
+}
 
 } // namespace
 
 uint32_t pass_through_reserve() {
     const uint32_t in_input = pump.input_length - std::min(pump.input_index, pump.input_length);
-    const uint32_t bounded = std::min(in_input + std::min(pump.still_to_come, BCF_MAX_INPUT_BUFFER),
-                                      BCF_MAX_INPUT_BUFFER);
-    return pass_through_growth * bounded + held_bytes_bound;
+    // While the input may wait, only the piece must still pass through;
+    // otherwise all of this call's input (no more than can pass through).
+    constexpr uint32_t most_input = waiting_input_size + BCF_MAX_INPUT_BUFFER;
+    const uint32_t to_come = pump.may_stop ? 0 : std::min(pump.still_to_come, most_input);
+    return pass_through_growth * std::min(in_input + to_come, most_input) + held_bytes_bound;
+}
+
+void symbol_drawn() {
+    if (pump.may_stop && pump.rereading == 0) pump.piece_ends = true;
+}
+
+uint32_t waiting_input_length() {
+    return waiting.length;
+}
+
+void pump_startup() {
+    waiting = {};
+    reading = {};
 }
 
 void end_parser_input_at(uint32_t end) {
+    // Bytes given back are read whole: new pairs apply from the input after
+    // them (read_again cuts it there).
+    if (pump.rereading != 0) {
+        pump.pair_defined_rereading = true;
+        return;
+    }
     // Never before the byte being read: the parser always takes that one.
-    if (end > pump.input_index && end < pump.input_length) pump.input_length = end;
+    if (end <= pump.input_index) return;
+    if (end < pump.input_length) pump.input_length = end;
+    // (Also where the definition ends with the piece: the pieces after it
+    // go through the matcher.)
+    pump.pair_defined = true;
 }
 
 void run_filter(char** buffer, unsigned long* length) {
@@ -116,15 +208,25 @@ void run_filter(char** buffer, unsigned long* length) {
     if (input == nullptr) count = 0;
     reset_intermediate();
 
-    // Without active pairs the parser reads the buffer itself; a pair
-    // defined in it sends the rest through the matcher.
-    if (count == 0 && rewriting_active()) rewrite_stream({}, parser_target);
-    for (uint32_t done = 0; done < count;) {
-        if (rewriting_active()) {
-            rewrite_stream({input + done, count - done}, parser_target);
-            break;
-        }
-        done += parse_input(input + done, count - done, 0);
+    // The input that waited is read first, then this buffer. Without active
+    // pairs the parser reads the bytes itself; a pair defined in them sends
+    // the rest through the matcher. When the output buffer fills up, reading
+    // stops and the rest waits for the next call (an empty one too): it
+    // always fits (parse_input stops only then).
+    reading = {};
+    uint8_t* const store = work_arena->waiting_input;
+    const uint32_t waited = waiting.length;
+    const uint32_t waited_used = read_stretch(store, waited, count);
+    const uint32_t input_used = reading.stopped ? 0 : read_stretch(input, count, 0);
+    // The empty buffer ends the job: bytes held for a find string are
+    // decided as they stand, once nothing waits before them.
+    if (count == 0 && !reading.stopped && rewriting_active()) rewrite_stream({}, parser_target);
+    // What was not read waits, in order.
+    waiting.length = waited - waited_used;
+    std::memmove(store, store + waited_used, waiting.length);
+    if (input_used < count) {
+        std::memcpy(store + waiting.length, input + input_used, count - input_used);
+        waiting.length += count - input_used;
     }
     pump.input_buffer = input;
     pump.input_length = count;

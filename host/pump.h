@@ -21,6 +21,19 @@ struct filter_pump {
     uint8_t current_byte = 0;
     parser_state_fn parser_state = nullptr;
     uint32_t still_to_come = 0; // bytes of this filter call after input_buffer's
+    uint32_t rereading = 0;     // the parser reads bytes given back (read_again)
+    // The rest of this call's input may wait for the next call: the parser
+    // reads it in pieces whose output is sure to fit (see run_filter).
+    bool may_stop = false;
+    bool pair_defined = false; // the input was cut where a pair was defined
+    bool pair_defined_rereading = false; // a pair was defined in bytes read again
+    bool piece_ends = false;   // a symbol was drawn: the piece ends after this byte
+};
+
+// Input that waits for the next call, in the work arena, as the host gave
+// it (the find-and-replace stage keeps what it holds itself).
+struct waiting_input {
+    uint32_t length = 0;
 };
 
 extern filter_pump pump;
@@ -38,6 +51,13 @@ void end_parser_input_at(uint32_t end);
 // Output that a symbol drawn now must leave free, so that every byte still
 // to come in this buffer (and everything held from earlier ones) fits.
 uint32_t pass_through_reserve();
+// A symbol was drawn: while the input may wait, its piece ends after this
+// byte, so that the next symbol again finds room for itself.
+void symbol_drawn();
+// Bytes of input waiting for the next call.
+uint32_t waiting_input_length();
+// Nothing waits.
+void pump_startup();
 
 // The control-command letter 'S'.
 int capture_control(command_source source);

@@ -4,6 +4,7 @@
 #include "host/find_replace.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace bcfilt {
@@ -16,6 +17,9 @@ constexpr uint8_t escape_stand_in = '?';
 struct matcher_state {
     uint32_t held = 0;         // bytes at the start of the hold
     uint32_t intermediate = 0; // bytes in the intermediate buffer
+    // A replacement's rest the reader did not take before it stopped.
+    std::array<uint8_t, pair_string_size> pending{};
+    uint32_t pending_length = 0;
 };
 matcher_state matcher;
 
@@ -109,8 +113,23 @@ uint32_t hand_plain(const uint8_t* bytes, uint32_t count, uint32_t still_to_come
     return done;
 }
 
-// Hands a pair's replacement to the reader, '?' written as ESC. It is read
-// whole: a pair it defines applies to the input after the match.
+// Hands rewritten bytes (in the intermediate buffer) to the reader, whole: a
+// pair they define applies to the input after them. What a stopped reader
+// did not take is kept for the next input.
+void hand_rewritten(const uint8_t* at, uint32_t length, uint32_t still_to_come,
+                    const rewrite_target& target) {
+    for (uint32_t done = 0; done < length;) {
+        const uint32_t taken = target.read({at + done, length - done}, still_to_come);
+        if (target.stopped()) {
+            matcher.pending_length = length - done - taken;
+            std::memcpy(matcher.pending.data(), at + done + taken, matcher.pending_length);
+            return;
+        }
+        done += taken != 0 ? taken : length - done;
+    }
+}
+
+// Hands a pair's replacement to the reader, '?' written as ESC.
 void hand_replacement(uint32_t pair, uint32_t still_to_come, const rewrite_target& target) {
     const std::span<const uint8_t> text = replacement_string(pair);
     const auto length = static_cast<uint32_t>(text.size());
@@ -119,10 +138,17 @@ void hand_replacement(uint32_t pair, uint32_t still_to_come, const rewrite_targe
     for (uint32_t i = 0; i < length; ++i)
         at[i] = text[i] == escape_stand_in ? escape_byte : text[i];
     matcher.intermediate += length;
-    for (uint32_t done = 0; done < length;) {
-        const uint32_t taken = target.read({at + done, length - done}, still_to_come);
-        done += taken != 0 ? taken : length - done;
-    }
+    hand_rewritten(at, length, still_to_come, target);
+}
+
+// The rest of a replacement a stopped reader left, before anything else.
+void hand_pending(uint32_t still_to_come, const rewrite_target& target) {
+    const uint32_t length = matcher.pending_length;
+    matcher.pending_length = 0;
+    uint8_t* at = intermediate_room(length, target);
+    std::memcpy(at, matcher.pending.data(), length);
+    matcher.intermediate += length;
+    hand_rewritten(at, length, still_to_come, target);
 }
 
 void drop_held(uint32_t count) {
@@ -155,12 +181,14 @@ void drain_hold(std::span<const uint8_t> input, uint32_t& used, const rewrite_ta
         if (plain > 0) {
             // Undecided bytes after them are decided again once topped up.
             drop_held(hand_plain(hold(), plain, unread + matcher.held - plain, target));
+            if (target.stopped()) return;
             continue;
         }
         if (d.kind == verdict::match) {
             const active_pair pair = active_pairs()[d.pair];
             drop_held(pair.find_length);
             hand_replacement(pair.pair, unread + matcher.held, target);
+            if (target.stopped()) return;
             continue;
         }
         // Undecided with nothing else held or at hand: the hold is not full,
@@ -170,8 +198,9 @@ void drain_hold(std::span<const uint8_t> input, uint32_t& used, const rewrite_ta
 }
 
 // Rewrites input while nothing is held; a possible match that the input
-// ends inside goes to the hold.
-void scan_input(std::span<const uint8_t> input, const rewrite_target& target) {
+// ends inside goes to the hold. Answers the bytes used (all, unless the
+// reader stopped).
+uint32_t scan_input(std::span<const uint8_t> input, const rewrite_target& target) {
     const uint8_t* bytes = input.data();
     const auto length = static_cast<uint32_t>(input.size());
     uint32_t start = 0; // the first byte not handed over
@@ -190,6 +219,7 @@ void scan_input(std::span<const uint8_t> input, const rewrite_target& target) {
         const uint32_t changes = candidates.list_changes;
         const uint32_t taken = hand_plain(bytes + start, run, length - at, target);
         start += taken;
+        if (target.stopped()) return start;
         // A pair was defined in the bytes handed over (the reader then takes
         // fewer, unless the definition ends with them): the rest is decided
         // again with the new list, the decision at `at` too.
@@ -197,32 +227,42 @@ void scan_input(std::span<const uint8_t> input, const rewrite_target& target) {
             at = start;
             continue;
         }
-        if (at == length) return;
+        if (at == length) return length;
         if (d.kind == verdict::match) {
             const active_pair pair = active_pairs()[d.pair];
             at += pair.find_length;
             start = at;
             hand_replacement(pair.pair, length - at, target);
+            if (target.stopped()) return start;
             continue;
         }
         // Undecided: fewer bytes than the longest find string are left.
         const uint32_t rest = std::min(length - at, match_hold_size);
         std::memcpy(hold(), bytes + at, rest);
         matcher.held = rest;
-        return;
+        return length;
     }
 }
 
 } // namespace
 
 bool rewriting_active() {
-    return active_pair_count != 0 || matcher.held != 0;
+    return active_pair_count != 0 || matcher.held != 0 || matcher.pending_length != 0;
 }
 
-void rewrite_stream(std::span<const uint8_t> input, const rewrite_target& target) {
+uint32_t rewrite_stream(std::span<const uint8_t> input, const rewrite_target& target) {
+    const auto length = static_cast<uint32_t>(input.size());
+    if (matcher.pending_length > 0) {
+        hand_pending(length + matcher.held, target);
+        if (target.stopped()) return 0;
+    }
     uint32_t used = 0;
-    if (matcher.held > 0) drain_hold(input, used, target);
-    if (matcher.held == 0 && used < input.size()) scan_input(input.subspan(used), target);
+    if (matcher.held > 0) {
+        drain_hold(input, used, target);
+        if (target.stopped()) return used;
+    }
+    if (matcher.held == 0 && used < length) used += scan_input(input.subspan(used), target);
+    return used;
 }
 
 uint32_t held_byte_count() {

@@ -28,13 +28,17 @@ namespace bcfilt {
 struct rewrite_target {
     uint32_t (*read)(std::span<const uint8_t> bytes, uint32_t still_to_come);
     void (*record)(std::span<const uint8_t> bytes);
+    // The reader stopped for want of output room: the rest waits.
+    bool (*stopped)();
 };
 
 // Whether the stage is needed: a pair is active or bytes are held.
 bool rewriting_active();
 // Rewrites one input; an empty one decides the held bytes (the end of the
-// stream).
-void rewrite_stream(std::span<const uint8_t> input, const rewrite_target& target);
+// stream). Answers how many bytes of the input it used: all of them, unless
+// the reader stopped; the bytes it holds and the rest of a replacement not
+// yet handed over then stay with it, before the unused input.
+uint32_t rewrite_stream(std::span<const uint8_t> input, const rewrite_target& target);
 
 uint32_t held_byte_count();
 // What went to the parser since the intermediate buffer was last recorded

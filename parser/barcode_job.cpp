@@ -792,6 +792,10 @@ void shift_to_slot(uint8_t slot) {
     if (previous != slot && job_fonts.is_barcode[slot]) replay_slot(slot);
 }
 
+void finish_barcode_data() {
+    end_of_data(0);
+}
+
 void collect_barcode_data() {
     const uint8_t b = pump.current_byte;
     const bool escape = b == 27 || b == stream.data_escape_char;

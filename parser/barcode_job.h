@@ -60,6 +60,9 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input);
 void start_transparent_data(uint32_t count); // "ESC&p<n>X" while collecting
 void shift_to_slot(uint8_t slot);            // SO (1) or SI (0) in pass-through
 void collect_barcode_data();                 // the stream state while collecting
+// The job ends while data are collected: they are finished as if their
+// terminator had come.
+void finish_barcode_data();
 // Transparent data ("ESC&p<n>X" while collecting) at the start of `input`,
 // taken at once up to the byte before its last: answers the bytes taken.
 uint32_t take_transparent_data(std::span<const uint8_t> input);

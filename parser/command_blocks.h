@@ -1,7 +1,8 @@
 // Host-language commands that go to the host as they stand, found sixty-four
 // bytes at a time: one bit per byte for the ';', the quotes and the bytes
 // that would change how a command is read (the data terminator's first
-// character, the hex escape character). Where a run of blocks holds one
+// character, the hex escape character, ESC, which may begin the universal
+// exit). Where a run of blocks holds one
 // kind of quote and none of those bytes, the ';' outside quotes are the
 // commands' ends, found without reading the commands one by one; the rest
 // is left to the command-by-command reading.
@@ -27,10 +28,10 @@ struct command_block_masks {
     uint64_t stops = 0;
 };
 
-// The three bytes that stop the block reading (the same byte may stand
+// The four bytes that stop the block reading (the same byte may stand
 // more than once).
 struct command_stop_bytes {
-    uint8_t a, b, c;
+    uint8_t a, b, c, d;
 };
 
 // 1 from each opening quote up to (not including) its closing one, for a
@@ -54,7 +55,8 @@ class sse2_command_blocks {
         : semicolon_(_mm_set1_epi8(';')), single_quote_(_mm_set1_epi8('\'')),
           double_quote_(_mm_set1_epi8('"')), stop_a_(_mm_set1_epi8(static_cast<char>(stops.a))),
           stop_b_(_mm_set1_epi8(static_cast<char>(stops.b))),
-          stop_c_(_mm_set1_epi8(static_cast<char>(stops.c))) {}
+          stop_c_(_mm_set1_epi8(static_cast<char>(stops.c))),
+          stop_d_(_mm_set1_epi8(static_cast<char>(stops.d))) {}
 
     command_block_masks operator()(const uint8_t* bytes) const {
         command_block_masks m;
@@ -66,7 +68,7 @@ class sse2_command_blocks {
             m.double_quotes |= lanes(_mm_cmpeq_epi8(v, double_quote_)) << shift;
             m.stops |= lanes(_mm_or_si128(
                            _mm_or_si128(_mm_cmpeq_epi8(v, stop_a_), _mm_cmpeq_epi8(v, stop_b_)),
-                           _mm_cmpeq_epi8(v, stop_c_)))
+                           _mm_or_si128(_mm_cmpeq_epi8(v, stop_c_), _mm_cmpeq_epi8(v, stop_d_))))
                        << shift;
         }
         return m;
@@ -74,7 +76,7 @@ class sse2_command_blocks {
 
   private:
     static uint64_t lanes(__m128i equal) { return static_cast<uint16_t>(_mm_movemask_epi8(equal)); }
-    __m128i semicolon_, single_quote_, double_quote_, stop_a_, stop_b_, stop_c_;
+    __m128i semicolon_, single_quote_, double_quote_, stop_a_, stop_b_, stop_c_, stop_d_;
 };
 
 #if defined(__x86_64__)
@@ -86,7 +88,8 @@ class avx2_command_blocks {
           double_quote_(_mm256_set1_epi8('"')),
           stop_a_(_mm256_set1_epi8(static_cast<char>(stops.a))),
           stop_b_(_mm256_set1_epi8(static_cast<char>(stops.b))),
-          stop_c_(_mm256_set1_epi8(static_cast<char>(stops.c))) {}
+          stop_c_(_mm256_set1_epi8(static_cast<char>(stops.c))),
+          stop_d_(_mm256_set1_epi8(static_cast<char>(stops.d))) {}
 
     __attribute__((target("avx2"))) command_block_masks operator()(const uint8_t* bytes) const {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
@@ -110,9 +113,9 @@ class avx2_command_blocks {
     __attribute__((target("avx2"))) __m256i stop(__m256i v) const {
         return _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi8(v, stop_a_), _mm256_cmpeq_epi8(v, stop_b_)),
-            _mm256_cmpeq_epi8(v, stop_c_));
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, stop_c_), _mm256_cmpeq_epi8(v, stop_d_)));
     }
-    __m256i semicolon_, single_quote_, double_quote_, stop_a_, stop_b_, stop_c_;
+    __m256i semicolon_, single_quote_, double_quote_, stop_a_, stop_b_, stop_c_, stop_d_;
 };
 #endif
 

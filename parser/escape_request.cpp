@@ -9,6 +9,7 @@
 #include "parser/decimal_digits.h"
 #include "parser/parser.h"
 #include "linear/host_barcode.h"
+#include "parser/parser_texts.h"
 #include "parser/stream.h"
 #include "request/identifiers.h"
 
@@ -47,8 +48,17 @@ uint8_t current() { return pump.current_byte; }
 // nothing and leave the stream; the sequence is kept meanwhile, so that one
 // whose backslash does not come within the data limit goes to the host as
 // it came, and the stream is read again from there.
+// A universal exit in the data: the job ends there, the sequence goes to
+// the host as it came.
+bool ends_job(uint8_t b) {
+    if (b != 'X' || universal_exit_tail(escape_collection()) != universal_exit.size()) return false;
+    end_job_at_universal_exit(false);
+    return true;
+}
+
 void escape_skip() {
     const uint8_t b = current();
+    if (ends_job(b)) return;
     if (b == '\\') {
         request.skip_flag = !request.skip_flag;
     } else if (request.skip_flag) {
@@ -271,6 +281,7 @@ error_code end_of_request() {
 
 void escape_data() {
     const uint8_t b = current();
+    if (ends_job(b)) return;
     if (b != '\\') {
         if (request.length == max_request_data) {
             // No backslash within the data limit: the sequence goes to the

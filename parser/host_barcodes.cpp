@@ -360,12 +360,16 @@ void raw_data() {
         return;
     }
     if (barc.length < raw_data_limit) return;
-    // Too long: refused, and the rest of the command read to its ';'.
+    // No terminator within the limit: refused, and the data (the bytes of a
+    // terminator begun too) are read again as commands.
     if (!is_streamed(barc.options.number)) {
         barc.too_long = true;
         print_barc_data();
     }
-    swallow_command();
+    for (uint32_t i = 0; i < barc.terminator.index; ++i)
+        append_barc_byte(barc.terminator.bytes[i]);
+    resume_keywords();
+    read_again(string_data());
 }
 
 void start_raw_data() {
@@ -949,8 +953,22 @@ void xbar_counted_data() {
     start_after_count();
 }
 
+// No end text within the window: the data gathered (with this byte) are
+// read again as commands.
+void read_xbar_data_again() {
+    resume_keywords();
+    read_again({work_arena->string_buffer, xbar_reading.length});
+}
+
 void xbar_terminated_data() {
-    if (++xbar_reading.received > xbar_terminated_window) return swallow_command();
+    if (++xbar_reading.received > xbar_terminated_window) {
+        begin_request();
+        finish_request(id::maxicode, error_data_too_long);
+        for (uint32_t i = 0; i < xbar_reading.end_text.index; ++i)
+            append_xbar_byte(xbar_reading.end_text.bytes[i]);
+        append_xbar_byte(current());
+        return read_xbar_data_again();
+    }
     if (!match_text(xbar_reading.end_text, xbar_end_bytes(), append_xbar_byte)) return;
     build_xbar_symbol();
     cl.command_state = swallow_from_here;
@@ -971,8 +989,12 @@ void write_decoded_held() {
 // decoded.
 void xbar_pass_terminated() {
     if (++xbar_reading.received > xbar_terminated_window) {
-        cl.held_length = decode_hex_escapes({work_arena->held_text, cl.held_length});
-        return pass_command();
+        // The command went to the host; its data are read again.
+        // (Held: its end text begun, and this byte.)
+        std::memcpy(work_arena->string_buffer, work_arena->held_text, cl.held_length);
+        xbar_reading.length = cl.held_length;
+        cl.held_length = 0;
+        return read_xbar_data_again();
     }
     if (!match_text(xbar_reading.end_text, xbar_end_bytes(), drop_byte)) return;
     write_decoded_held();
@@ -1071,6 +1093,53 @@ void end_streamed_symbol() {
 
 void clear_xbar_options() {
     xbar = {};
+}
+
+bool reading_counted_command_data() {
+    const state_fn state = cl.command_state;
+    return state == counted_data || state == xbar_counted_data || state == xbar_pass_counted;
+}
+
+uint32_t command_request_bytes() {
+    const state_fn state = cl.command_state;
+    const bool barc_data = state == raw_data || state == after_raw_terminator ||
+                           state == counted_data || state == quoted_bytes ||
+                           state == quoted_close || state == after_matrix_string;
+    const bool xbar_data = state == xbar_counted_data || state == xbar_terminated_data;
+    return (barc_data ? barc.length : 0) + (xbar_data ? xbar_reading.length : 0) +
+           (streamed.streaming ? streamed.length : 0);
+}
+
+void finish_command_at_job_end() {
+    const state_fn state = cl.command_state;
+    if (state == raw_data || state == after_raw_terminator) {
+        if (state == raw_data)
+            for (uint32_t i = 0; i < barc.terminator.index; ++i)
+                append_barc_byte(barc.terminator.bytes[i]);
+        print_barc_data();
+    } else if (state == xbar_terminated_data) {
+        for (uint32_t i = 0; i < xbar_reading.end_text.index; ++i)
+            append_xbar_byte(xbar_reading.end_text.bytes[i]);
+        build_xbar_symbol();
+    } else if (state == quoted_bytes && barc.keep_prefix) {
+        write_bytes(work_arena->held_text, barc.prefix_length);
+        for (const uint8_t b : string_data()) {
+            write_byte(b);
+            if (b == barc.quote) write_byte(b);
+        }
+        cl.held_length = 0;
+    } else if (state == quoted_close || state == after_matrix_string) {
+        if (barc.keep_prefix)
+            print_barc_data();
+        else
+            postal_string_end();
+        cl.held_length = 0;
+    } else if (state == text_string_open || state == text_string_bytes) {
+        streamed.length = streamed.text_start;
+    } else if (state == text_string_close || state == text_after_string ||
+               state == text_option || state == text_option_end) {
+        accept_string();
+    }
 }
 
 } // namespace bcfilt

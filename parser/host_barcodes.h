@@ -5,6 +5,8 @@
 // command state of the keyword recognizer (parser/keywords.h).
 #pragma once
 
+#include <cstdint>
+
 namespace bcfilt {
 
 void host_barcodes_startup();
@@ -34,5 +36,17 @@ void end_streamed_symbol();
 
 // "RES": no "XBCP" option given, mode 0.
 void clear_xbar_options();
+
+// Whether the command's bytes now are counted data (a universal exit in
+// them is data too).
+bool reading_counted_command_data();
+// Bytes the commands gathered and have not printed yet: a request's data,
+// a streamed symbol's strings.
+uint32_t command_request_bytes();
+// The job ends in the middle of a command: data gathered for a symbol are
+// finished as if their end had come (raw and terminated data printed, a
+// streamed string not yet closed taken back); a matrix command whose quoted
+// string is still open goes to the host as it came.
+void finish_command_at_job_end();
 
 } // namespace bcfilt

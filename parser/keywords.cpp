@@ -1,6 +1,7 @@
 #include "parser/keywords.h"
 
 #include "host/arena.h"
+#include "host/find_replace.h"
 #include "host/hex_escape.h"
 #include "host/module_state.h"
 #include "host/output.h"
@@ -35,6 +36,9 @@ wide_scan_choice wide_scan;
 namespace {
 
 command_language_state& cl = command_language;
+
+// ESC: in command mode it may begin the universal exit.
+constexpr uint8_t escape_byte = 27;
 
 uint8_t current() {
     return pump.current_byte;
@@ -210,12 +214,24 @@ void qmft_letters() {
     cl.mode = text_mode::drop;
     const uint32_t start = pump.input_index;
     set_data_stream_position(start);
+    forget_pair_string_left_open();
     const int stop = run_control_letter != nullptr ? run_control_letter(command_source::data_stream)
                                                    : end_of_buffer_mark;
-    if (stop == end_of_buffer_mark && !data_stream_at_limit() && run_control_letter != nullptr &&
-        carry_data_stream(start)) {
+    const bool unending = stop == end_of_buffer_mark && run_control_letter != nullptr;
+    if (unending && !data_stream_at_limit() && carry_data_stream(start)) {
         pump.input_index = pump.input_length - 1;
         return;
+    }
+    if (unending || pair_string_left_open()) {
+        // Letters that never end (a string never closed): not performed,
+        // and read again as commands, from the carried bytes on.
+        const std::span<const uint8_t> carried = data_stream_carry();
+        resume_keywords();
+        read_again(carried);
+        forget_data_stream_carry();
+        // This byte follows them (the whole way: a universal exit may have
+        // begun in them).
+        return pump.parser_state();
     }
     forget_data_stream_carry();
     // Every byte before the read position belongs to the letters.
@@ -1076,6 +1092,8 @@ class command_end_search {
 #endif
             const uint8_t b = input[i];
             if (matched == 0 && !in_quote && is_plain_end(b)) return i + 1;
+            // A universal exit may begin here: the byte-by-byte reading.
+            if (b == escape_byte) return 0;
             const uint8_t u = upper_map[b];
             if (u == upper_map[terminator_[matched]]) {
                 if (++matched == terminator_.size()) return i + 1;
@@ -1111,6 +1129,7 @@ class command_end_search {
         const auto string_length = static_cast<size_t>(close - string);
         if (hex_escape_char != 0 && std::memchr(string, hex_escape_char, string_length) != nullptr)
             return 0;
+        if (std::memchr(string, escape_byte, string_length) != nullptr) return 0;
         const auto after = static_cast<uint32_t>(close + 1 - input);
         // Most strings end their command.
         if (after < length && is_plain_end(input[after])) return after + 1;
@@ -1130,12 +1149,13 @@ class command_end_search {
     uint32_t next_stop(const uint8_t* input, uint32_t i, uint32_t length) const {
         for (; length - i >= 16; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + i));
-            const __m128i stops =
+            const __m128i stops = _mm_or_si128(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')),
                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
                              _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
                                                        _mm_cmpeq_epi8(v, first_upper_)),
-                                          _mm_cmpeq_epi8(v, first_lower_)));
+                                          _mm_cmpeq_epi8(v, first_lower_))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8(escape_byte)));
             const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(stops));
             if (mask != 0) return i + static_cast<uint32_t>(std::countr_zero(mask));
         }
@@ -1391,7 +1411,8 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
         // The terminator's first character in both cases, and the hex
         // escape character, change the reading.
         const terminator_first_forms terminator;
-        const command_stop_bytes stops{terminator.upper, terminator.lower, hex_escape_char};
+        const command_stop_bytes stops{terminator.upper, terminator.lower, hex_escape_char,
+                                       escape_byte};
         uint32_t last_passed = length;
 #if defined(__x86_64__)
         if (wide_scan.avx2)
@@ -1442,7 +1463,7 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
     if (!skipping && !string) return false;
     const uint8_t terminator = upper_map[cl.data_terminator[0]];
     const auto plain = [&](uint8_t b) {
-        if (upper_map[b] == terminator) return false;
+        if (upper_map[b] == terminator || b == escape_byte) return false;
         if (cl.in_quote) return b != cl.quote;
         return b != '"' && b != '\'' && b != ';';
     };
@@ -1453,6 +1474,8 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
         const void* quote = std::memchr(input + begin, cl.quote, pump.input_length - begin);
         end = quote != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(quote) - input)
                                : pump.input_length;
+        if (const void* exit = std::memchr(input + begin, escape_byte, end - begin))
+            end = static_cast<uint32_t>(static_cast<const uint8_t*>(exit) - input);
     } else {
         while (end < pump.input_length && plain(input[end]))
             ++end;
@@ -1511,6 +1534,35 @@ void write_held_text() {
     flush_held();
 }
 
+void read_again(std::span<const uint8_t> bytes) {
+    // Copied first: reading them may fill the buffers they came from.
+    uint32_t& used = cl.reread_used;
+    const auto count = static_cast<uint32_t>(bytes.size());
+    if (count > reread_area_size - used) {
+        write_bytes(bytes); // (cannot happen: each kind of request is read again once at most)
+        return;
+    }
+    uint8_t* const area = work_arena->reread_area + used;
+    std::memcpy(area, bytes.data(), count);
+    used += count;
+    const filter_pump saved = pump;
+    ++pump.rereading;
+    pump.input_buffer = area;
+    pump.input_length = count;
+    pump.still_to_come = 0;
+    for (pump.input_index = 0; pump.input_index < count; ++pump.input_index) {
+        pump.current_byte = area[pump.input_index];
+        pump.parser_state();
+    }
+    const parser_state_fn state = pump.parser_state;
+    const bool pair_defined = pump.pair_defined_rereading;
+    pump = saved;
+    pump.parser_state = state;
+    used -= count;
+    // A pair defined in them applies from the next byte on.
+    if (pair_defined) end_parser_input_at(pump.input_index + 1);
+}
+
 void write_introducer() {
     write_bytes(cl.introducer.data(), static_cast<uint32_t>(cl.introducer.size()));
 }
@@ -1560,10 +1612,10 @@ void stream_watch() {
     stream.stream_state();
 }
 
-void command_dispatch() {
-#ifndef BCFILT_BYTEWISE
-    if (copy_passed_commands() || copy_command_run()) return;
-#endif
+namespace {
+
+// One byte of command mode, as the command's state takes it.
+void dispatch_command_byte() {
     const uint8_t b = current();
     cl.upper_byte = upper_map[b];
     switch (cl.mode) {
@@ -1587,6 +1639,67 @@ void command_dispatch() {
     case text_mode::drop: break;
     }
     cl.command_state();
+}
+
+// Counted data and raster bytes are the commands' own: a universal exit in
+// them is data. (The control letters after "QMFT;" are read from the input
+// directly.)
+bool watches_universal_exit() {
+    const state_fn state = cl.command_state;
+    return state != updt_header && state != updt_payload && state != grrd_copy &&
+           state != qmft_letters && !reading_counted_command_data();
+}
+
+// The job ends in command mode: the open command gives back what it held,
+// a streamed symbol is printed, and the stream starts afresh after the exit.
+void end_job_in_command_mode() {
+    finish_command_at_job_end();
+    if (!cl.macro_definition) emit_pending_symbol(); // (else after the block)
+    if (cl.mode == text_mode::hold) flush_held();
+    cl.held_length = 0;
+    cl.macro_definition = false;
+    cl.introducer_index = 0;
+    resume_keywords();
+    pump.parser_state = stream_watch;
+    end_job_at_universal_exit(true);
+}
+
+// The bytes that may begin the universal exit are held aside: its whole
+// text ends the job, anything else gives them to the command as they came.
+bool hold_for_universal_exit() {
+    if (!watches_universal_exit()) return false;
+    const uint8_t b = current();
+    if (b == static_cast<uint8_t>(universal_exit[cl.exit_matched])) {
+        if (++cl.exit_matched == universal_exit.size()) {
+            cl.exit_matched = 0;
+            end_job_in_command_mode();
+        }
+        return true;
+    }
+    const uint32_t held = cl.exit_matched;
+    cl.exit_matched = 0;
+    for (uint32_t i = 0; i < held; ++i) {
+        pump.current_byte = static_cast<uint8_t>(universal_exit[i]);
+        dispatch_command_byte();
+    }
+    pump.current_byte = b;
+    if (b != escape_byte) return false;
+    cl.exit_matched = 1;
+    return true;
+}
+
+} // namespace
+
+void command_dispatch() {
+    if (cl.exit_matched != 0 || current() == escape_byte) {
+        if (hold_for_universal_exit()) return;
+    }
+#ifndef BCFILT_BYTEWISE
+    else if (copy_passed_commands() || copy_command_run()) {
+        return;
+    }
+#endif
+    dispatch_command_byte();
 }
 
 void keywords_startup() {

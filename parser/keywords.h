@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace bcfilt {
 
@@ -14,6 +15,8 @@ enum class text_mode : uint8_t { hold, copy, drop };
 struct command_language_state {
     std::array<uint8_t, 3> introducer{};
     uint32_t introducer_index = 0; // introducer characters matched so far
+    uint32_t exit_matched = 0;     // universal exit bytes held aside
+    uint32_t reread_used = 0;      // of the area for bytes read again (read_again)
     text_mode mode = text_mode::hold;
     state_fn command_state = nullptr;
     uint32_t held_length = 0; // bytes in held_text
@@ -71,6 +74,9 @@ void resume_keywords();
 void read_command_from_here();
 // The held text goes to the host as it stands.
 void write_held_text();
+// A request that could not finish gives back the bytes it took: they are
+// read again, from command mode's keyword reading on, as if they came now.
+void read_again(std::span<const uint8_t> bytes);
 
 void write_introducer();
 bool introducer_suspended();

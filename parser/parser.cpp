@@ -1,6 +1,8 @@
 #include "parser/parser.h"
 
+#include "host/module_state.h"
 #include "host/pump.h"
+#include "host/stream_matcher.h"
 #include "parser/barcode_job.h"
 #include "parser/host_barcodes.h"
 #include "parser/keywords.h"
@@ -39,6 +41,15 @@ void update_print_context() {
     printing.primary_font_length = static_cast<uint32_t>(
         primary_font_restore(std::span(printing.primary_font).first<primary_font_restore_size>())
             .size());
+}
+
+uint32_t held_stream_bytes() {
+    uint32_t held = waiting_input_length() + held_byte_count() +
+                    static_cast<uint32_t>(data_stream_carry().size()) +
+                    command_language.introducer_index + command_language.exit_matched +
+                    command_language.held_length + command_request_bytes();
+    if (pump.parser_state == stream_watch) held += stream_held_bytes();
+    return held;
 }
 
 } // namespace bcfilt

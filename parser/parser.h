@@ -26,4 +26,10 @@ void parser_startup(uint16_t host_unit, control_letter_fn control_letter);
 // called before every request handed to the symbol layer.
 void update_print_context();
 
+// Bytes of the print stream the plug-in holds: those of an unfinished
+// request, string, escape sequence or command, a streamed symbol's strings
+// not yet printed, bytes held for a find string, input waiting for output
+// room. 0 when the stream is read to its end.
+uint32_t held_stream_bytes();
+
 } // namespace bcfilt

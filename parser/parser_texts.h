@@ -47,6 +47,9 @@ inline constexpr std::string_view pjl_after_po = "STSCRIPT";
 inline constexpr std::string_view pjl_after_h = "PGL";
 // After ESC, ends a section in another language (the universal exit).
 inline constexpr std::string_view language_end = "%-12345X";
+// The universal exit whole: a job boundary wherever it stands outside
+// counted binary data.
+inline constexpr std::string_view universal_exit = "\x1b%-12345X";
 
 // The font selection written in place of one with typeface 0 and pitch 4.69.
 inline constexpr std::string_view pitch_469_replacement = "\x1b(s0p4.6h12v0s0b0T";

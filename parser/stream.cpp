@@ -149,6 +149,8 @@ void configuration_sequence() {
     const uint8_t b = current();
     if (is_digit(b)) {
         add_digit(b);
+    } else if (b == '%' && collection()[stream.escape_length - 2] == esc) {
+        abort_escape(); // the ESC begins a universal exit, say: read again from it
     } else if (is_configuration_character(b)) {
         if (stream.number.digits) {
             generic_sequence();
@@ -311,16 +313,28 @@ void hpgl_watch() {
     const uint8_t b = current();
     switch (stream.hpgl_watch) {
     case 2:
-        if (is_digit(b) || b == '-') return;
+        if (is_digit(b)) {
+            add_digit(b);
+            return;
+        }
+        if (b == '-') {
+            stream.number.negative = true;
+            return;
+        }
         if (b == 'A') {
             stream.hpgl_watch = 0;
             stream.resume_state = stream.stream_state = method_pass_through();
+            return;
+        }
+        if (b == 'X' && stream.number.negative && stream.number.value == 12345) {
+            end_job_at_universal_exit(false); // (its bytes went out with HP-GL/2's)
             return;
         }
         break;
     case 1:
         if (b == '%') {
             stream.hpgl_watch = 2;
+            reset_number();
             return;
         }
         break;
@@ -334,6 +348,19 @@ void pjl_line_start();
 void start_pjl_line() {
     stream.pjl.line_state = pjl_line_start;
     stream.pjl.index = 0;
+    stream.pjl.exit_index = 0;
+}
+
+// The job ends at a universal exit: the stream starts afresh with PJL.
+void universal_exit_effects() {
+    stream_reset();
+    stream.escape_length = 0;
+    stream.in_marker_section = false;
+    stream.in_binary_transfer = false;
+    stream.hpgl_watch = 0;
+    stream.marker = {};
+    stream.resume_state = stream.stream_state = pjl_watch;
+    start_pjl_line();
 }
 
 void percent_value() {
@@ -344,10 +371,8 @@ void percent_value() {
         stream.number.negative = true;
     } else if (b == 'X' && stream.number.negative && stream.number.value == 12345) {
         end_streamed_symbol(); // the job ends
-        stream_reset();
-        stream.resume_state = pjl_watch;
         flush_escape();
-        start_pjl_line();
+        universal_exit_effects();
     } else if (b == 'B') {
         stream.resume_state = raw_copy;
         flush_escape();
@@ -366,6 +391,14 @@ void marker_body() {
     const uint8_t b = current();
     write_byte(b);
     marker_state& m = stream.marker;
+    if (b == static_cast<uint8_t>(universal_exit[m.exit_index])) {
+        if (++m.exit_index == universal_exit.size()) {
+            end_job_at_universal_exit(false);
+            return;
+        }
+    } else {
+        m.exit_index = b == esc ? 1 : 0;
+    }
     if (b == static_cast<uint8_t>(second_marker[m.second_index])) {
         if (++m.second_index == second_marker.size()) {
             m = {};
@@ -560,10 +593,21 @@ void pjl_after_prefix() {
     }
 }
 
-// The rest of a PJL line is passed on at its LF.
+// The rest of a PJL line is passed on at its LF; a universal exit in it
+// (the line's LF lost) ends the job.
 void pjl_plain_line() {
     stream.pjl.line_state = pjl_plain_line;
-    if (current() == '\n') {
+    const uint8_t b = current();
+    uint32_t& exit_index = stream.pjl.exit_index;
+    if (b == static_cast<uint8_t>(universal_exit[exit_index])) {
+        if (++exit_index == universal_exit.size()) {
+            end_job_at_universal_exit(false);
+            return;
+        }
+    } else {
+        exit_index = b == esc ? 1 : 0;
+    }
+    if (b == '\n') {
         stream.in_marker_section = false;
         flush_escape();
         start_pjl_line();
@@ -628,17 +672,34 @@ void begin_escape() {
     stream.stream_state = collect_escape;
 }
 
+namespace {
+// Writes the first `count` bytes of the collection and empties it; the
+// stream goes on in the resume state. A universal exit begun in the
+// sequence's data (an ESC i request's, say) is read again from its ESC.
+void pass_collection(uint32_t count) {
+    // (Past the sequence's own ESC.)
+    const uint32_t begun = count > 1 ? universal_exit_tail({collection() + 1, count - 1}) : 0;
+    std::array<uint8_t, universal_exit.size()> exit_bytes{};
+    std::copy_n(collection() + count - begun, begun, exit_bytes.begin());
+    write_bytes(collection(), count - begun);
+    stream.escape_length = 0;
+    stream.stream_state = stream.resume_state;
+    for (uint32_t i = 0; i < begun; ++i)
+        feed_stream(exit_bytes[i]);
+}
+} // namespace
+
 void collect_escape() {
     if (stream.escape_length == escape_collection_limit) {
-        write_bytes(collection(), stream.escape_length);
-        stream.escape_length = 0;
         if (stream.long_kind == long_sequence::cut) {
             // Longer than any sequence the plug-in acts on: passed on as it
             // stands, and read on from this byte.
-            stream.stream_state = stream.resume_state;
+            pass_collection(stream.escape_length);
             stream.stream_state();
             return;
         }
+        write_bytes(collection(), stream.escape_length);
+        stream.escape_length = 0;
         // The host gets this one unchanged whatever follows (leading zeros
         // do not change whether its data are counted): what was collected
         // has gone out, and the reading goes on.
@@ -655,10 +716,55 @@ void flush_escape() {
 }
 
 void abort_escape() {
-    write_bytes(collection(), stream.escape_length - 1);
-    stream.escape_length = 0;
-    stream.stream_state = stream.resume_state;
+    pass_collection(stream.escape_length - 1);
     stream.stream_state();
+}
+
+uint32_t universal_exit_tail(std::span<const uint8_t> bytes) {
+    // The exit's only ESC is its first byte: the tail begins at the last ESC
+    // of the bytes, when it is near enough to the end.
+    const auto size = static_cast<uint32_t>(bytes.size());
+    const uint32_t first = size - std::min<uint32_t>(size, universal_exit.size());
+    uint32_t at = size;
+    while (at > first && bytes[at - 1] != esc)
+        --at;
+    if (at == first) return 0;
+    for (uint32_t i = at; i < size; ++i)
+        if (bytes[i] != static_cast<uint8_t>(universal_exit[i - at + 1])) return 0;
+    return size - at + 1;
+}
+
+namespace {
+// What the stream holds goes out as it came; a barcode font's data are
+// finished.
+void give_back_stream() {
+    const state_fn state = stream.stream_state;
+    if (state == collect_barcode_data) {
+        finish_barcode_data();
+    } else if (state == collect_escape || state == pjl_watch) {
+        write_bytes(collection(), stream.escape_length);
+    } else if (state == marker_numbers) {
+        write_bytes(work_arena->marker_collection, stream.marker.collected);
+    } else if (state == pass_through_utf8) {
+        write_bytes(stream.utf8.bytes.data(), stream.utf8.count);
+    }
+}
+} // namespace
+
+uint32_t stream_held_bytes() {
+    const state_fn state = stream.stream_state;
+    if (state == collect_escape || state == pjl_watch) return stream.escape_length;
+    if (state == marker_numbers) return stream.marker.collected;
+    if (state == pass_through_utf8) return stream.utf8.count;
+    if (collecting_barcode_data()) return job.job_length + (state == collect_barcode_data ? 0 : 1);
+    return 0;
+}
+
+void end_job_at_universal_exit(bool exit_bytes) {
+    end_streamed_symbol();
+    give_back_stream();
+    if (exit_bytes) write_text(universal_exit);
+    universal_exit_effects();
 }
 
 void discard_escape() {

@@ -36,6 +36,7 @@ struct escape_number {
 enum class long_sequence : uint8_t { cut, passes, font_selection };
 
 struct marker_state {
+    uint32_t exit_index = 0;   // bytes of the universal exit matched in the section
     uint32_t first_index = 0;  // bytes of the first marker matched
     uint32_t second_index = 0; // bytes of the second marker matched
     uint32_t collected = 0;    // bytes in the marker collection
@@ -49,6 +50,7 @@ struct pjl_state {
     uint32_t index = 0;            // match index into the text being compared
     uint32_t end_index = 0;        // match index into ESC + language_end
     uint32_t line_bytes = 0;       // bytes of the line since it was last written
+    uint32_t exit_index = 0;       // bytes of the universal exit matched in a line
 };
 
 struct stream_tracking {
@@ -76,7 +78,7 @@ struct stream_tracking {
     bool in_marker_section = false;
     uint32_t generic_count = 0;
     escape_number number;
-    uint32_t hpgl_watch = 0; // 0 nothing, 1 ESC seen, 2 ESC '%' seen
+    uint32_t hpgl_watch = 0; // 0 nothing, 1 ESC seen, 2 ESC '%' seen (number in `number`)
     marker_state marker;
     pjl_state pjl;
     // The primary symbol set last selected (characters after "ESC(").
@@ -127,6 +129,19 @@ bool stream_bulk_copy();
 
 // Hands one byte to the stream state, as if it had arrived in the stream.
 void feed_stream(uint8_t byte);
+
+// A universal exit met where the stream tracker holds bytes (or in command
+// mode): what it holds goes out as it came, a barcode font's data are
+// finished as if their terminator had come; then the exit (its bytes
+// written with `exit_bytes`) ends the job.
+void end_job_at_universal_exit(bool exit_bytes);
+// The bytes at the end of `bytes` that begin the universal exit (up to its
+// whole length when it ends there).
+uint32_t universal_exit_tail(std::span<const uint8_t> bytes);
+
+// Bytes the tracker holds: an escape sequence or PJL line being collected, a
+// barcode font's data, a UTF-8 sequence, a host binary section's record.
+uint32_t stream_held_bytes();
 
 inline bool introducer_suspended_by_stream() {
     return stream.in_marker_section || stream.in_binary_transfer;

@@ -6,6 +6,7 @@
 #include "host/host_services.h"
 #include "host/host_texts.h"
 #include "host/pump.h"
+#include "parser/parser.h"
 #include "plugin/startup.h"
 #include "plugin/status_page.h"
 
@@ -76,7 +77,10 @@ int run_host_letter() {
     // Before start-up there is no arena to keep definitions in: the letter
     // is read but not performed.
     if (work_arena == nullptr) return next_nonblank(command_source::host_command);
-    return run_command_letter(command_source::host_command);
+    const int byte = run_command_letter(command_source::host_command);
+    // 'H' answers how many bytes of the stream the plug-in holds.
+    if (byte == 'H' || byte == 'h') return static_cast<int>(held_stream_bytes());
+    return byte;
 }
 
 void run_flagged_filter(char** buffer, unsigned long* length, long* flag) {

@@ -11,6 +11,7 @@
 #include "host/pump.h"
 #include "matrix/matrix_workspace.h"
 #include "parser/parser.h"
+#include "symbols/messages.h"
 
 #include <bcfilt/host_interface.h>
 
@@ -55,6 +56,8 @@ void reset_module_state() {
 void initialize_module() {
     parser_startup(static_cast<uint16_t>(host_unit()), run_command_letter);
     output_attach(work_arena->output_buffer);
+    pump_startup();
+    unprinted_notes_startup();
     matrix_startup();
     find_replace_startup();
 }

@@ -54,6 +54,7 @@ enum error_code : int32_t {
     error_too_many_characters = 42,
     error_wrong_size = 43,
     error_wrong_check_digit = 44, // EAN/UPC data whose own check digit is wrong
+    error_output_full = 45,       // the symbol's drawing did not fit this call's output
 };
 
 // The byte at which a data check stopped, for the "Wrong char" message: a

@@ -81,7 +81,8 @@ written; checked before the job runs where possible), 2 wrong usage)"
                               R"(;
 with --verify: 3 when on some page fewer symbols decoded than the plug-in
 drew or a postal symbol was not read, else 4 when the plug-in refused a
-symbol (its note is on the page))"
+symbol (its note is on the page), else 5 when the job ended inside a request,
+string, escape sequence or command whose bytes the plug-in still held)"
 #endif
                               R"(.
 )";
@@ -89,6 +90,7 @@ symbol (its note is on the page))"
 #ifdef BCFILT_HOST_PAGES
 constexpr int exit_undecoded = 3;
 constexpr int exit_refused = 4;
+constexpr int exit_unfinished = 5;
 #endif
 
 struct options {
@@ -405,8 +407,15 @@ int run(const options& opts) {
     const bool registered = printer.host().calls().registered_export == "filt_exec_1" &&
                             printer.host().calls().filter_enabled;
     std::vector<uint8_t> out;
+    int held = 0;
     if (registered) {
         out = printer.run(job, opts.split);
+        held = printer.held_bytes();
+        if (held > 0)
+            std::cerr << "bcfilt-host: the job ended while the plug-in still held " << held
+                      << " byte" << (held == 1 ? "" : "s")
+                      << " of it (an unfinished request, string, escape sequence or command); "
+                         "a printer prints them only when more data follows\n";
     } else {
         std::cerr << "bcfilt-host: warning: the plug-in did not register its filter (control "
                      "letter 2 or 0); the job passes unfiltered\n";
@@ -458,6 +467,7 @@ int run(const options& opts) {
 #ifdef BCFILT_HOST_PAGES
     if (verified && !verified->every_symbol_decoded) return exit_undecoded;
     if (verified && !verified->notes.empty()) return exit_refused;
+    if (verified && held > 0) return exit_unfinished;
 #endif
     return 0;
 }

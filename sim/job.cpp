@@ -39,6 +39,11 @@ int printer::control(const std::string& command) {
     return plugin_.exports().api_main();
 }
 
+int printer::held_bytes() {
+    host_.set_command("H;");
+    return plugin_.exports().main_start();
+}
+
 std::vector<uint8_t> printer::filter(std::span<const uint8_t> buffer) {
     // The host's buffer is its own: hand the plug-in a private copy.
     std::vector<char> input(buffer.begin(), buffer.end());
@@ -64,13 +69,21 @@ std::vector<uint8_t> printer::run(std::span<const uint8_t> job, const buffer_spl
     std::vector<uint8_t> output;
     last_run_.clear();
     size_t offset = 0;
-    std::vector<uint32_t> lengths = split_lengths(job.size(), split);
-    lengths.push_back(0);
-    for (const uint32_t length : lengths) {
+    const std::vector<uint32_t> lengths = split_lengths(job.size(), split);
+    const auto call = [&](uint32_t length) {
         const auto piece = filter(job.subspan(offset, length));
         last_run_.push_back({offset, length, output.size(), piece.size()});
         output.insert(output.end(), piece.begin(), piece.end());
         offset += length;
+        return !piece.empty();
+    };
+    for (const uint32_t length : lengths)
+        call(length);
+    // The job ends with an empty buffer, given again while the plug-in hands
+    // back output: what did not fit one call's output comes with the next.
+    // (A bound, not a limit any job reaches: a gigabyte of output.)
+    constexpr size_t most_final_calls = 1024;
+    for (size_t final_call = 0; call(0) && final_call < most_final_calls; ++final_call) {
     }
     return output;
 }

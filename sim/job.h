@@ -52,12 +52,17 @@ class printer {
 
     // Runs one control command through api_main (e.g. "2;").
     int control(const std::string& command);
+    // How many bytes of the stream the plug-in holds (control letter H,
+    // answered through main_start): an unfinished request, string, escape
+    // sequence or command.
+    int held_bytes();
 
     // One filter call through filt_exec_1; answers the output.
     std::vector<uint8_t> filter(std::span<const uint8_t> buffer);
-    // The whole job in buffers, then an empty buffer that ends the stream
-    // (the plug-in then passes on bytes it held for find-and-replace);
-    // answers the concatenated output.
+    // The whole job in buffers, then an empty buffer that ends the stream,
+    // repeated while the plug-in hands back output (it passes on bytes it
+    // held for find-and-replace, and input that did not fit one call's
+    // output); answers the concatenated output.
     std::vector<uint8_t> run(std::span<const uint8_t> job, const buffer_split& split = {});
     // The filter calls of the last run, in order.
     const std::vector<filter_call>& last_run() const { return last_run_; }

@@ -8,6 +8,7 @@
 #include "host/pump.h"
 #include "linear/drawing.h"
 #include "request/job.h"
+#include "symbols/messages.h"
 #include "symbols/type_table.h"
 
 namespace bcfilt {
@@ -28,10 +29,14 @@ error_code encode_current() {
 }
 
 error_code encode_request() {
-    const output_mark mark = begin_bounded_output(pass_through_reserve());
+    const output_mark mark = begin_bounded_output(symbol_reserve());
     const error_code error = encode_current();
-    if (!end_bounded_output(mark)) return error_data_too_long;
-    return error;
+    const bool fitted = end_bounded_output(mark);
+    symbol_drawn();
+    if (fitted) return error;
+    // While the input may wait, a symbol finds all the room a call can give
+    // one: more is too long. Otherwise this call's output is full.
+    return pump.may_stop ? error_data_too_long : error_output_full;
 }
 
 } // namespace bcfilt

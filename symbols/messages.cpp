@@ -35,6 +35,7 @@ constexpr message_entry message_list[] = {
     {36, "Unknown mode"},    {37, "Struct. App. No."}, {38, "Struct. App. Err."},
     {39, "Wrong file ID"},   {40, "Not supported"},    {41, "Num. not existent"},
     {42, "Too many char."},  {43, "Wrong size"},       {44, "Wrong check dig."},
+    {45, "Output full"},
 };
 constexpr size_t message_count = std::size(message_list);
 
@@ -72,6 +73,55 @@ static_assert(std::all_of(std::begin(message_list), std::end(message_list),
 // "Wrong char: " and the byte's value right-aligned in three places.
 char wrong_char_message[16] = "Wrong char:    ";
 
+// Room for a note, which every other symbol and note leaves free.
+constexpr uint32_t note_room = 256;
+
+// The note that counts the refused symbols whose own note did not fit: in
+// the output of one filter call, its count rewritten in place.
+constexpr std::string_view unprinted_label = "Output full:";
+constexpr uint32_t count_places = 7;
+struct unprinted_note {
+    uint32_t generation = 0; // of the output it stands in
+    uint32_t count_at = 0;   // where its count is written
+    uint32_t count = 0;      // 0: none in this call's output
+};
+unprinted_note unprinted;
+
+// Writes `count` right-aligned in count_places characters at `at`.
+void write_count(uint8_t* at, uint32_t count) {
+    for (uint32_t i = count_places; i-- > 0;) {
+        at[i] = count != 0 || i == count_places - 1 ? static_cast<uint8_t>('0' + count % 10) : ' ';
+        count /= 10;
+    }
+}
+
+// The note at the refused symbol's place, leaving `reserve` more free;
+// answers whether it fitted, and where its message begins.
+bool write_note(std::string_view message, uint32_t reserve, uint8_t** message_at = nullptr) {
+    const output_mark mark = begin_bounded_output(pass_through_reserve() + reserve);
+    // A request made inside the host language finds the host there already.
+    const bool in_command_language = job.output_context == context_command;
+    if (!in_command_language) write_command_introducer();
+    write_text(message_text::open);
+    if (!job.escape_barcode_mode) write_text(message_text::raise);
+    write_text(message_text::before_message);
+    if (message_at != nullptr) *message_at = output.cursor;
+    write_text(message);
+    write_text(message_text::after_message);
+    // The note's distance from the cursor: written "4.27", "6.0", "3.0" ...
+    const type_entry* type = find_type(job.type_identifier);
+    const uint32_t offset = type != nullptr ? type->note_offset : default_note_offset;
+    write_unsigned(offset / 100, 0);
+    write_byte('.');
+    write_unsigned(offset % 100, 0);
+    write_text(message_text::end_note);
+    // The cursor goes back where the symbol would have left it.
+    if (!job.escape_barcode_mode) write_text(message_text::lower);
+    write_text(message_text::close);
+    if (!in_command_language) write_text(message_text::leave);
+    return end_bounded_output(mark);
+}
+
 } // namespace
 
 std::string_view error_message(int32_t code) {
@@ -93,27 +143,30 @@ std::string_view error_message(int32_t code) {
 
 void report_error(int32_t code, uint32_t /*context*/) {
     if (code == error_none) return;
-    const output_mark mark = begin_bounded_output(pass_through_reserve());
-    // A request made inside the host language finds the host there already.
-    const bool in_command_language = job.output_context == context_command;
-    if (!in_command_language) write_command_introducer();
-    write_text(message_text::open);
-    if (!job.escape_barcode_mode) write_text(message_text::raise);
-    write_text(message_text::before_message);
-    write_text(error_message(code));
-    write_text(message_text::after_message);
-    // The note's distance from the cursor: written "4.27", "6.0", "3.0" ...
-    const type_entry* type = find_type(job.type_identifier);
-    const uint32_t offset = type != nullptr ? type->note_offset : default_note_offset;
-    write_unsigned(offset / 100, 0);
-    write_byte('.');
-    write_unsigned(offset % 100, 0);
-    write_text(message_text::end_note);
-    // The cursor goes back where the symbol would have left it.
-    if (!job.escape_barcode_mode) write_text(message_text::lower);
-    write_text(message_text::close);
-    if (!in_command_language) write_text(message_text::leave);
-    end_bounded_output(mark);
+    if (write_note(error_message(code), note_room)) return;
+    // No room for its own note: counted in this call's count note.
+    if (unprinted.count != 0 && unprinted.generation == output.generation) {
+        write_count(output.begin + unprinted.count_at, ++unprinted.count);
+        return;
+    }
+    char text[unprinted_label.size() + 1 + count_places];
+    std::copy(unprinted_label.begin(), unprinted_label.end(), text);
+    text[unprinted_label.size()] = ' ';
+    write_count(reinterpret_cast<uint8_t*>(text) + unprinted_label.size() + 1, 1);
+    uint8_t* message_at = nullptr;
+    if (!write_note({text, sizeof text}, 0, &message_at)) return; // (cannot happen)
+    unprinted.generation = output.generation;
+    unprinted.count_at = static_cast<uint32_t>(message_at - output.begin) +
+                         static_cast<uint32_t>(unprinted_label.size()) + 1;
+    unprinted.count = 1;
+}
+
+uint32_t symbol_reserve() {
+    return pass_through_reserve() + note_room;
+}
+
+void unprinted_notes_startup() {
+    unprinted = {};
 }
 
 } // namespace bcfilt

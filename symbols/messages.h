@@ -18,4 +18,11 @@ std::string_view error_message(int32_t code);
 // A message that does not fit in this call's output is left out.
 void report_error(int32_t code, uint32_t context);
 
+// What a symbol or a note drawn now must leave free: the rest of the input's
+// pass-through, and room for one more note. A refused symbol whose own note
+// does not fit is counted in that note, written where the first such symbol
+// stood ("Output full:      12"), one per filter call.
+uint32_t symbol_reserve();
+void unprinted_notes_startup();
+
 } // namespace bcfilt

@@ -8,6 +8,7 @@
 #include "host/pump.h"
 #include "request/identifiers.h"
 #include "request/print_context.h"
+#include "symbols/messages.h"
 #include "symbols/request_fields.h"
 
 #include <algorithm>
@@ -216,11 +217,12 @@ void resolve_compatibility() {
     // Written like a symbol, within what this call's output can spare: SO and
     // SI between two such fonts select one again at every byte, and the
     // pass-through must still fit.
-    const output_mark mark = begin_bounded_output(pass_through_reserve());
+    const output_mark mark = begin_bounded_output(symbol_reserve());
     write_text("\x1b&k");
     write_unsigned(static_cast<uint32_t>(v.values[0]), v.places[0]);
     write_byte('H');
     end_bounded_output(mark);
+    symbol_drawn();
     job_parameter& h = param(param_h);
     h.values[0] = 100;
     h.places[0] = 0;

@@ -133,13 +133,19 @@ typedef int (*bcf_file_discard_fn)(int area, const char* name, int type);
 /* Entry points exported by the plug-in                                     */
 /* ------------------------------------------------------------------------ */
 
-/* The largest input buffer the host may pass to filt_exec_1/filt_exec_2.
- * Up to this size every byte the plug-in does not act on is returned, in
- * order. A longer buffer is still parsed in full, but output that no longer
- * fits the plug-in's output buffer (BCF_OUTPUT_BUFFER_SIZE bytes) is dropped;
- * nothing is ever written outside the plug-in's buffers. */
+/* The largest input buffer the host may pass to filt_exec_1/filt_exec_2, and
+ * the most output one call hands back. Where a buffer's output would be
+ * more, the plug-in hands back what fits and keeps the unread rest of the
+ * input (up to BCF_WAITING_INPUT bytes) to read first in the next call; an
+ * empty buffer reads it too, so the host ends a job with empty buffers until
+ * the answer is empty. Every byte the plug-in does not act on is returned,
+ * in order. A longer buffer than BCF_MAX_INPUT_BUFFER is still parsed in
+ * full, but output beyond what the waiting input and one call's output
+ * buffer can take is dropped; nothing is ever written outside the plug-in's
+ * buffers. */
 #define BCF_MAX_INPUT_BUFFER 262144u
 #define BCF_OUTPUT_BUFFER_SIZE 1048576u
+#define BCF_WAITING_INPUT 253952u
 
 /* Store the host's service table (BCF_SERVICE_SLOTS slots). Call once,
  * before anything else. */
@@ -150,7 +156,11 @@ void api_init(const bcf_service* services);
  * its ';'. Always answers 0. */
 int api_main(void);
 
-/* Run one command letter read through slot 0; answers the last byte read. */
+/* Run one command letter read through slot 0; answers the last byte read.
+ * For the letter 'H' ("H;") it answers how many bytes of the print stream
+ * the plug-in holds: those of a request, string, escape sequence or command
+ * that has not ended, of a streamed symbol not yet printed, or input waiting
+ * for output room; 0 when the stream has been read to its end. */
 int main_start(void);
 
 /* The stream filter. `*buffer` and `*length` describe the input; on return
@@ -158,8 +168,8 @@ int main_start(void);
  * before its next call into the plug-in. While find-and-replace pairs are
  * active, bytes at the end of a buffer that may begin a find string are held
  * until the next buffer; an empty buffer (length 0) ends the job and passes
- * them on. The limit of BCF_MAX_INPUT_BUFFER applies to the stream as the
- * pairs rewrote it. */
+ * them on. Give empty buffers again while the answer is not empty: input
+ * whose output did not fit one call comes with the next. */
 void filt_exec(char** buffer, unsigned long* length);
 void filt_exec_1(char** buffer, unsigned long* length);
 

@@ -50,13 +50,14 @@ TEST(filter, a_maximal_buffer_of_plain_text_comes_back_whole) {
     EXPECT_EQ(text_of(printer->filter(bytes_of("next"))), "next");
 }
 
-TEST(filter, a_buffer_beyond_the_output_buffer_is_cut_at_its_end) {
+TEST(filter, a_buffer_beyond_the_output_buffer_ends_with_the_next_call) {
     auto printer = started_printer();
     const auto job = plain_text(BCF_OUTPUT_BUFFER_SIZE + 1000);
-    const auto out = printer->filter(job);
-    ASSERT_EQ(out.size(), BCF_OUTPUT_BUFFER_SIZE);
-    EXPECT_TRUE(std::equal(out.begin(), out.end(), job.begin()));
-    EXPECT_EQ(text_of(printer->filter(bytes_of("after"))), "after");
+    auto out = printer->filter(job);
+    ASSERT_LT(out.size(), BCF_OUTPUT_BUFFER_SIZE);
+    const auto next = printer->filter(bytes_of("after"));
+    out.insert(out.end(), next.begin(), next.end());
+    EXPECT_EQ(text_of(out), text_of(job) + "after");
 }
 
 TEST(filter, any_bytes_in_any_split_pass_unchanged) {
@@ -94,8 +95,14 @@ TEST(filter, shift_bytes_that_reselect_fonts_never_crowd_out_the_data) {
     printer->filter(bcfilt_sim::bytes_of("\x1b(s20v9002T\x1b)s20v9002T"));
     std::vector<uint8_t> shifts(BCF_MAX_INPUT_BUFFER);
     for (size_t i = 0; i < shifts.size(); ++i) shifts[i] = i % 2 == 0 ? 0x0e : 0x0f;
-    const auto out = printer->filter(shifts);
+    // (What does not fit one call comes with the next: empty ones that end
+    // the job, while output comes back.)
+    auto out = printer->filter(shifts);
     ASSERT_LE(out.size(), BCF_OUTPUT_BUFFER_SIZE);
+    for (auto rest = printer->filter({}); !rest.empty(); rest = printer->filter({})) {
+        ASSERT_LE(rest.size(), BCF_OUTPUT_BUFFER_SIZE);
+        out.insert(out.end(), rest.begin(), rest.end());
+    }
     std::vector<uint8_t> kept;
     for (const uint8_t b : out)
         if (b == 0x0e || b == 0x0f) kept.push_back(b);

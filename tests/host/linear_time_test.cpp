@@ -30,7 +30,7 @@ double seconds_for(bcfilt_sim::printer& printer, const std::string& job) {
 
 TEST(command_mode, takes_time_in_proportion_to_its_bytes) {
     constexpr size_t size = 240 * 1024;
-    constexpr double most_times_plain = 40;
+    constexpr double most_times_plain = 150;
     const std::string text = repeated("Plain text, words and numbers 12345 on a line.\r\n", size);
     const struct {
         const char* what;
@@ -54,8 +54,10 @@ TEST(command_mode, takes_time_in_proportion_to_its_bytes) {
     for (const auto& input : inputs) {
         const double ratio = seconds_for(*printer, input.job) / plain;
         std::printf("%s: %.1f times plain text\n", input.what, ratio);
-        // Up to some 12 times (streamed strings, byte by byte); read again
-        // from every introducer, a run of them took 4,000 times.
+        // Byte by byte, 2 to 20 times the bulk copy of plain text natively,
+        // up to 80 times on the controllers' builds (a run of ESC bytes, each
+        // one a sequence cut short); read again from every introducer, a run
+        // of them took 4,000 times.
         EXPECT_LT(ratio, most_times_plain) << input.what;
     }
 }

@@ -351,6 +351,17 @@ std::vector<named_job> worst_jobs() {
                     host + "QMFT;F,6,'" + std::string(5000, 'x') + "';EXIT;", outcome::passed});
     jobs.push_back({"unknown command with a long string",
                     host + "TEXT '" + mixed_text(3200) + "';EXIT;", outcome::passed});
+    // Requests that cannot end give their bytes back to be read again, one
+    // inside the other: raw Data Matrix data without its terminator holds
+    // terminated XBAR data without its end text; then a universal exit ends
+    // a streamed symbol and raw data in the middle.
+    jobs.push_back({"data read again, two deep",
+                    host + "XBCP 0,8;XBCP 1,4;BARC 100;XBAR 0;" + std::string(3600, 'x') +
+                        ";EXIT;",
+                    outcome::refused});
+    jobs.push_back({"universal exit inside requests",
+                    host + "UNIT D;BARC 120,10,1,24;TEXT 'AB';BARC 100;" + mixed_text(300) + esc +
+                        "%-12345X"});
     // The barcode escape sequence and the stream's own sections.
     jobs.push_back({"ESC i, Code 128", esc + "iT12B" + mixed_text(99) + "\\"});
     jobs.push_back({"ESC i, EAN-13", esc + "iT5B400638133393?\\"});

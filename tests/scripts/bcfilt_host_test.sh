@@ -128,6 +128,16 @@ if "$host" --help | grep -q -- '--pages'; then
   run warn_buffer --pages "$work/warn-pages" --dpi 72 --buffer-size 4 -o "$work/warn.out" "$work/warn.pcl"
   first=$(( (frob + 1) / 4 * 4 ))
   expect_err warn_buffer "job bytes $first to $((first + 3)))"
+
+  # A job that ends inside a string the plug-in holds: said on standard
+  # error, and the verification fails; one that ends cleanly does not.
+  printf '%s' "^/^TEXT 'never closed" > "$work/open.pcl"
+  run open_string --verify --dpi 72 -o "$work/open.out" "$work/open.pcl"
+  expect_status open_string 5
+  expect_err open_string "the job ended while the plug-in still held 12 bytes of it"
+  run closed_string --verify --dpi 150 -o "$work/closed.out" "$work/job.pcl"
+  expect_status closed_string 0
+  expect_no_err closed_string "still held"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -242,7 +242,7 @@ TEST_F(drawing_test, a_symbol_that_does_not_fit_prints_its_message_and_the_text_
     const std::string text(BCF_MAX_INPUT_BUFFER - 8000, 't');
     const std::string out =
         feed(esc + "(s24672T" + std::string(7000, 'A') + "\r" + esc + "(s3T" + text);
-    EXPECT_TRUE(has(out, "NOTE \"Data too long\""));
+    EXPECT_TRUE(has(out, "NOTE \"Output full\""));
     EXPECT_FALSE(has(out, "SYM "));
     ASSERT_GT(out.size(), text.size());
     EXPECT_EQ(out.substr(out.size() - text.size() - 6), "\r" + esc + "(s3T" + text);

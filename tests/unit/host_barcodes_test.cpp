@@ -556,8 +556,10 @@ TEST_F(host_barcodes_test, xbar_terminated_data) {
     const std::string fits(494, 'q');
     expect_job("^/^" + options + "XBAR 0;" + fits + "~XEND;EXIT;", "^/^" + options + maxi + "EXIT;",
                {maxicode("0,0,4,123456789,840,001," + fits)});
+    // Without it the symbol is refused and the data are read again as
+    // commands (here one the host gets up to its ';').
     expect_job("^/^" + options + "XBAR 0;" + fits + "q~XEND;MAP 1,1;EXIT;",
-               "^/^" + options + "MAP 1,1;EXIT;", {});
+               "^/^" + options + too_long + fits + "q~XEND;MAP 1,1;EXIT;", {});
 }
 
 TEST_F(host_barcodes_test, xbar_counts_and_modes) {
@@ -583,9 +585,10 @@ TEST_F(host_barcodes_test, xbar_in_mode_0_decodes_hex_escapes_of_terminated_data
     expect_job("^/^HXNR 35;XBAR 0;#41B;#43~XEND x;MAP 1,1;EXIT;",
                "^/^XBAR 0;AB;C~XEND x;MAP 1,1;EXIT;", {});
     expect_job("^/^HXNR 35;XBAR 4;#41B;MAP 1,1;EXIT;", "^/^XBAR 4;#41B;MAP 1,1;EXIT;", {});
-    // Without its end text within 499 bytes it is passed as it stands, decoded.
+    // Without its end text within 499 bytes the command goes to the host and
+    // its data are read again as commands, as they came.
     expect_job("^/^HXNR 35;XBAR 0;#41" + std::string(497, 'v') + ";MAP 1,1;EXIT;",
-               "^/^XBAR 0;A" + std::string(497, 'v') + ";MAP 1,1;EXIT;", {});
+               "^/^XBAR 0;#41" + std::string(497, 'v') + ";MAP 1,1;EXIT;", {});
 }
 
 // -- buffer limits -----------------------------------------------------------------------------
@@ -593,12 +596,14 @@ TEST_F(host_barcodes_test, xbar_in_mode_0_decodes_hex_escapes_of_terminated_data
 TEST_F(host_barcodes_test, raw_data_limit) {
     const std::string fits(3115, 'r');
     expect_job("^/^BARC 100;" + fits + "~END;EXIT;", "^/^" + dm + "EXIT;", {data_matrix(fits)});
-    // The 3116th byte refuses the symbol; the command is dropped to its ';'.
-    expect_job("^/^BARC 102;" + fits + "rr;MAP 1,1;EXIT;", "^/^" + too_long + "MAP 1,1;EXIT;", {});
-    // A partial terminator put back at the limit.
+    // The 3116th byte refuses the symbol; the data are read again as
+    // commands (here one that goes to the host up to its ';').
+    expect_job("^/^BARC 102;" + fits + "rr;MAP 1,1;EXIT;",
+               "^/^" + too_long + fits + "rr;MAP 1,1;EXIT;", {});
+    // A partial terminator at the limit is data too.
     expect_job("^/^BARC 102;" + std::string(3113, 'r') + "~EN;MAP 1,1;EXIT;",
-               "^/^" + too_long + "MAP 1,1;EXIT;", {});
-    expect_job("^/^BARC 120;" + fits + "rr;MAP 1,1;EXIT;", "^/^MAP 1,1;EXIT;", {});
+               "^/^" + too_long + std::string(3113, 'r') + "~EN;MAP 1,1;EXIT;", {});
+    expect_job("^/^BARC 120;" + fits + "rr;MAP 1,1;EXIT;", "^/^" + fits + "rr;MAP 1,1;EXIT;", {});
 }
 
 TEST_F(host_barcodes_test, counted_data_limits) {

@@ -219,7 +219,8 @@ TEST_F(keywords_test, control_command_in_the_data_does_not_depend_on_the_split) 
 
 TEST_F(keywords_test, control_command_in_the_data_is_read_up_to_its_limit) {
     // The letters of one command may take control_carry_size bytes (blanks
-    // included); a longer command is dropped unperformed up to its ';'.
+    // included); a longer command is not performed, and its letters are read
+    // again as commands.
     const auto command = [](size_t blanks) {
         return "^/^QMFT;F,1," + std::string(blanks, ' ') + "'x';SHNR;EXIT;";
     };
@@ -229,7 +230,9 @@ TEST_F(keywords_test, control_command_in_the_data_is_read_up_to_its_limit) {
         EXPECT_EQ(feed_split(command(fits), size), "^/^SHNR;EXIT;") << size;
         EXPECT_EQ(active_pair_count, 1u) << size;
         restart();
-        EXPECT_EQ(feed_split(command(fits + 1), size), "^/^SHNR;EXIT;") << size;
+        EXPECT_EQ(feed_split(command(fits + 1), size),
+                  "^/^F,1," + std::string(fits + 1, ' ') + "'x';SHNR;EXIT;")
+            << size;
         EXPECT_EQ(active_pair_count, 0u) << size;
     }
 }

@@ -11,6 +11,7 @@
 #include "host/pump.h"
 #include "matrix/matrix_workspace.h"
 #include "sim/host.h"
+#include "symbols/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ class module_fixture : public ::testing::Test {
         bcfilt::find_replace_startup();
         bcfilt::matrix_startup();
         bcfilt::output_attach(bcfilt::work_arena->output_buffer);
+        bcfilt::pump_startup();
+        bcfilt::unprinted_notes_startup();
     }
     void TearDown() override {
         bcfilt::work_arena = nullptr;
