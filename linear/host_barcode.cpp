@@ -198,13 +198,28 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
         write_text("; ");
     }
 
-    if (job.escape_barcode_mode && job.escape_text_flag && job.escape_code == 5) {
+    // An escape request's EAN/UPC prints its digits, the check digit with
+    // them (UPC-E: the number system 0 first, the check digit of the UPC-A
+    // number it stands for).
+    constexpr uint32_t escape_ean = 5;
+    constexpr uint32_t escape_upc_e = 6;
+    const uint32_t code = job.escape_code;
+    if (job.escape_barcode_mode && job.escape_text_flag &&
+        (code == escape_ean || (code == escape_upc_e && data.size() == 6))) {
         write_text(host_barcode_text::before_line_depth);
         write_unsigned(h + 75, 0);
         write_text(host_barcode_text::before_line);
-        for (const uint8_t byte : data)
-            if (is_digit(byte)) write_byte(byte);
-        write_byte(ean_check_digit(data));
+        if (code == escape_upc_e) {
+            const std::array<uint8_t, upc_e_8_length - 1> system_and_six = {
+                '0', data[0], data[1], data[2], data[3], data[4], data[5]};
+            write_byte('0');
+            write_bytes(data);
+            write_byte(ean_check_digit(upc_e_expanded(system_and_six)));
+        } else {
+            for (const uint8_t byte : data)
+                if (is_digit(byte)) write_byte(byte);
+            write_byte(ean_check_digit(data));
+        }
         write_text(host_barcode_text::after_line);
     }
 

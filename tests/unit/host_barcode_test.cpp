@@ -182,9 +182,15 @@ TEST_F(host_barcode_test, escape_requests) {
         {"iR0T5B12345670\\",
          "SCPL;UNIT D;SYM 24620;MRP 580, 0; "
          "BARC 11, N, \"1234567\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32; RPPL;EXIT;"},
-        // UPC-E (code 6) has text by default but no line of its own; 18 mm is 51 points,
-        // and it keeps the type's module widths, as EAN/UPC must.
+        // UPC-E (code 6) has text by default: number system 0, the six digits and the
+        // check digit of the UPC-A number they stand for, 01234500006 (3 x 12 + 9 = 45,
+        // check 5); 18 mm is 51 points, and it keeps the type's module widths, as EAN/UPC
+        // must.
         {"iT6B123456\\",
+         "SCPL;UNIT D;SYM 24610;MRP 580, 0; "
+         "BARC 8, N, \"123456\", 425, 425, 8, 16, 24, 32, 8, 16, 24, 32; "
+         "FONT 1,12;MRP 0,500; TEXT \"01234565\";RPPL;EXIT;"},
+        {"iR0T6B123456\\",
          "SCPL;UNIT D;SYM 24610;MRP 580, 0; "
          "BARC 8, N, \"123456\", 425, 425, 8, 16, 24, 32, 8, 16, 24, 32; RPPL;EXIT;"},
         // Offsets in decipoints: 12 gives 10 - 20, a move to the left; 7200 gives 5980.
