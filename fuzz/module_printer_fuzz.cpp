@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t module_height = in.word() % 1201;
     const uint32_t inverse = in.byte() % 4;
     const uint32_t flags = in.byte();
+    // Data Matrix's and QR Code's, and one of no width.
+    constexpr uint32_t quiet_zones[] = {1, 4, 0};
+    const uint32_t quiet_zone = quiet_zones[(flags >> 1) % 3];
     bcfilt::module_print_context context;
     context.in_command_language = (flags & 1) != 0;
     context.introducer[1] = static_cast<uint8_t>(in.byte());
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bcfilt::output_attach(unlimited);
     std::vector<uint8_t> modules = matrix;
     bcfilt::print_module_matrix(modules, width, height, module_width, module_height, inverse,
-                                context);
+                                quiet_zone, context);
     if (bcfilt::output.overflowed) fail("4 MiB were not enough");
     const size_t full = bcfilt::output_length();
 
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bcfilt::output.limit = bcfilt::output.begin + limit;
     modules = matrix;
     bcfilt::print_module_matrix(modules, width, height, module_width, module_height, inverse,
-                                context);
+                                quiet_zone, context);
     const size_t written = bcfilt::output_length();
     if (bcfilt::output.cursor > bcfilt::output.limit) fail("the cursor passed the limit");
     for (size_t i = limit; i < limited.size(); ++i)
