@@ -242,6 +242,17 @@ const std::vector<edge_case>& cases() {
              1,
              0,
              {"SYM 24820;", esc + "E" + after}},
+            // -- what a new user met
+            {"ESC i UPC-E prints its digits",
+             esc + "iT6B123456\\" + after,
+             1,
+             0,
+             {"TEXT \"01234565\"", after}},
+            {"an inverse Data Matrix stands in a dark surround",
+             esc + "(s2v24820THELLO" + esc + "(s3T" + after,
+             1,
+             0,
+             {"SYM 24820;", "BLK", after}},
         };
         return list;
     }();
