@@ -14,6 +14,8 @@ template <typename Fn> Fn slot(bcf_slot index) {
 
 void set_service_table(const bcf_service* table) { service_table = table; }
 
+bool host_has_slot(bcf_slot index) { return slot<bcf_service>(index) != nullptr; }
+
 int host_next_command_byte() {
     auto fn = slot<bcf_next_command_byte_fn>(BCF_SLOT_NEXT_COMMAND_BYTE);
     // A host with nothing more to give ends the command, so no reading loop

@@ -9,6 +9,8 @@ namespace bcfilt {
 
 // The table the host handed to api_init; read afresh at every call.
 void set_service_table(const bcf_service* table);
+// Whether the table has the slot.
+bool host_has_slot(bcf_slot index);
 
 // A missing slot answers like a host that refuses: the plug-in never calls
 // through a null pointer.

@@ -7,7 +7,7 @@
 namespace bcfilt {
 
 struct module_life {
-    uint16_t disabled = 0;        // host level too low or memory refused: for good
+    uint16_t disabled = 0;        // why start-up declined (a BCF_DECLINED_ code): for good
     uint32_t initialized = 0;     // start-up done and the first command performed
     uint32_t host_level = 0;      // as the host reported it on the first call
     uint32_t filter_registered = 0;

@@ -53,17 +53,26 @@ int run_command_letter(command_source source) {
 }
 
 int run_control_command() {
-    if (life.disabled) return 0;
-    if (!life.initialized) life.host_level = host_level();
+    if (life.disabled) return life.disabled;
+    if (!life.initialized) {
+        // Filtering needs the command's bytes, the level, the memory and
+        // the registration; without one of them the plug-in declines.
+        if (!host_has_slot(BCF_SLOT_NEXT_COMMAND_BYTE) || !host_has_slot(BCF_SLOT_MEMORY_REQUEST) ||
+            !host_has_slot(BCF_SLOT_HOST_LEVEL) || !host_has_slot(BCF_SLOT_REGISTER_FILTER)) {
+            life.disabled = BCF_DECLINED_SERVICES;
+            return life.disabled;
+        }
+        life.host_level = host_level();
+    }
     if (life.host_level < BCF_MINIMUM_HOST_LEVEL) {
-        life.disabled = 1;
-        return 0;
+        life.disabled = BCF_DECLINED_HOST_LEVEL;
+        return life.disabled;
     }
     if (!life.initialized) {
         host_startup_call();
-        if (request_work_memory() != 0) {
-            life.disabled = 1;
-            return 0;
+        if (const int declined = request_work_memory()) {
+            life.disabled = static_cast<uint16_t>(declined);
+            return life.disabled;
         }
         initialize_module();
     }

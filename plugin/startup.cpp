@@ -27,13 +27,12 @@ int request_work_memory() {
         host_memory_retry();
         answer = host_request_memory(BCF_WORK_MEMORY_SIZE, &granted_block);
     }
+    work_arena = nullptr;
+    if (answer != 0) return BCF_DECLINED_MEMORY;
     // A grant must describe a block that can hold the arena.
-    if (answer != 0 || granted_block == nullptr || granted_block->base == nullptr ||
-        granted_block->size < 0 ||
-        static_cast<uint32_t>(granted_block->size) < sizeof(BIG_ARRAYS) + 3) {
-        work_arena = nullptr;
-        return 1;
-    }
+    if (granted_block == nullptr || granted_block->base == nullptr || granted_block->size < 0 ||
+        static_cast<uint32_t>(granted_block->size) < sizeof(BIG_ARRAYS) + 3)
+        return BCF_DECLINED_BLOCK;
     granted_block->flags = static_cast<int32_t>(static_cast<uint32_t>(granted_block->flags) |
                                                 BCF_BLOCK_IN_USE);
     work_arena = reinterpret_cast<BIG_ARRAYS*>(align_arena_base(granted_block->base));

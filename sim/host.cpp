@@ -114,6 +114,8 @@ simulated_host::simulated_host(host_settings settings)
     table_[BCF_SLOT_FILE_CLOSE] = as_service(slot_file_close);
     table_[BCF_SLOT_FILE_WRITE] = as_service(slot_file_write);
     table_[BCF_SLOT_FILE_DISCARD] = as_service(slot_file_discard);
+    for (const int slot : settings_.missing_slots)
+        table_[static_cast<size_t>(slot)] = nullptr;
 }
 
 simulated_host::~simulated_host() { active = nullptr; }
@@ -136,7 +138,9 @@ int simulated_host::request_memory(uint32_t size, host_block** block) {
     case memory_grant::busy_once:
         if (memory_requests_ == 1) return BCF_MEMORY_BUSY;
         break;
-    case memory_grant::granted: break;
+    case memory_grant::no_block: return 0;
+    case memory_grant::granted:
+    case memory_grant::too_small: break;
     }
     if (size != block_size || block == nullptr) return 6;
     // One spare byte so that the base can be offset from alignment.
@@ -144,7 +148,8 @@ int simulated_host::request_memory(uint32_t size, host_block** block) {
     uint8_t* base = memory_.data();
     while ((reinterpret_cast<uintptr_t>(base) & 7u) != 0) ++base;
     if (settings_.misaligned_block) base += 1;
-    block_ = host_block{base, static_cast<int32_t>(block_size), 0x11, nullptr};
+    const size_t granted = settings_.memory == memory_grant::too_small ? block_size / 2 : block_size;
+    block_ = host_block{base, static_cast<int32_t>(granted), 0x11, nullptr};
     block_granted_ = true;
     *block = &block_;
     return 0;

@@ -18,6 +18,8 @@ enum class memory_grant {
     busy_once, // answers "busy" (29) once, then grants
     busy,      // answers "busy" every time
     refused,   // answers a refusal
+    no_block,  // answers 0 but hands out no descriptor
+    too_small, // grants half the size asked for
 };
 
 struct host_settings {
@@ -27,6 +29,7 @@ struct host_settings {
     // Hand out a block whose base is not 4-aligned, as a host may.
     bool misaligned_block = false;
     std::filesystem::path files; // empty: the file slots refuse
+    std::vector<int> missing_slots; // left NULL in the service table
 };
 
 struct host_calls {

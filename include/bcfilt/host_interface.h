@@ -153,8 +153,19 @@ void api_init(const bcf_service* services);
 
 /* Run the plug-in's control command: start-up on the first call, then one
  * command letter read through slot 0, then the rest of the command up to
- * its ';'. Always answers 0. */
+ * its ';'. Answers 0 when the plug-in has started. When start-up fails the
+ * plug-in declines for good: this call and every later one answer why (one
+ * of the BCF_DECLINED_ codes), read nothing of the command, and call no
+ * slot again; filtering then hands every buffer back untouched. */
 int api_main(void);
+
+/* Why api_main declined (checked in this order). */
+#define BCF_DECLINED_SERVICES 1   /* slot 0, 7, 15 or 19 is NULL (or no table) */
+#define BCF_DECLINED_HOST_LEVEL 2 /* slot 15 answered below BCF_MINIMUM_HOST_LEVEL */
+#define BCF_DECLINED_MEMORY 3     /* slot 7 refused, or answered BCF_MEMORY_BUSY twice */
+#define BCF_DECLINED_BLOCK 4      /* the grant gave no descriptor, no base, or fewer
+                                     bytes than the work arena needs (grant the
+                                     BCF_WORK_MEMORY_SIZE bytes asked for) */
 
 /* Run one command letter read through slot 0; answers the last byte read.
  * For the letter 'H' ("H;") it answers how many bytes of the print stream

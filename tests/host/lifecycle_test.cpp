@@ -14,16 +14,75 @@ bcfilt_sim::host_settings at_level(uint32_t level) {
 
 TEST(lifecycle, below_level_78_the_plugin_disables_itself_for_good) {
     auto printer = load_printer(at_level(77));
-    EXPECT_EQ(printer->control("2;"), 0);
+    EXPECT_EQ(printer->control("2;"), BCF_DECLINED_HOST_LEVEL);
     EXPECT_EQ(slot_calls(*printer, BCF_SLOT_HOST_LEVEL), 1);
     EXPECT_EQ(slot_calls(*printer, BCF_SLOT_NEXT_COMMAND_BYTE), 0);
-    EXPECT_EQ(printer->control("2;"), 0);
+    EXPECT_EQ(printer->control("2;"), BCF_DECLINED_HOST_LEVEL);
     EXPECT_EQ(slot_calls(*printer, BCF_SLOT_HOST_LEVEL), 1);
     EXPECT_EQ(slot_calls(*printer, BCF_SLOT_NEXT_COMMAND_BYTE), 0);
     EXPECT_EQ(slot_calls(*printer, BCF_SLOT_MEMORY_REQUEST), 0);
     EXPECT_EQ(slot_calls(*printer, BCF_SLOT_REGISTER_FILTER), 0);
     // Should a host filter anyway, the data comes back untouched.
     EXPECT_EQ(text_of(printer->filter(bytes_of("data"))), "data");
+}
+
+// Every way start-up can fail, and what the host sees: api_main's answer
+// names it, at once and at every later call; nothing of the command is read,
+// no filter is registered, and data handed to the filter anyway comes back
+// untouched.
+TEST(lifecycle, every_start_up_failure_is_answered) {
+    struct failure {
+        const char* what;
+        bcfilt_sim::host_settings settings;
+        int answer;
+    };
+    const auto with = [](auto change) {
+        bcfilt_sim::host_settings settings = test_host();
+        change(settings);
+        return settings;
+    };
+    const failure failures[] = {
+        {"no command bytes (slot 0)",
+         with([](auto& s) { s.missing_slots = {BCF_SLOT_NEXT_COMMAND_BYTE}; }),
+         BCF_DECLINED_SERVICES},
+        {"no memory request (slot 7)",
+         with([](auto& s) { s.missing_slots = {BCF_SLOT_MEMORY_REQUEST}; }), BCF_DECLINED_SERVICES},
+        {"no host level (slot 15)", with([](auto& s) { s.missing_slots = {BCF_SLOT_HOST_LEVEL}; }),
+         BCF_DECLINED_SERVICES},
+        {"no filter registration (slot 19)",
+         with([](auto& s) { s.missing_slots = {BCF_SLOT_REGISTER_FILTER}; }),
+         BCF_DECLINED_SERVICES},
+        {"level 77", with([](auto& s) { s.host_level = 77; }), BCF_DECLINED_HOST_LEVEL},
+        {"memory refused", with([](auto& s) { s.memory = memory_grant::refused; }),
+         BCF_DECLINED_MEMORY},
+        {"memory busy twice", with([](auto& s) { s.memory = memory_grant::busy; }),
+         BCF_DECLINED_MEMORY},
+        {"no descriptor", with([](auto& s) { s.memory = memory_grant::no_block; }),
+         BCF_DECLINED_BLOCK},
+        {"a block too small", with([](auto& s) { s.memory = memory_grant::too_small; }),
+         BCF_DECLINED_BLOCK},
+    };
+    for (const failure& f : failures) {
+        auto printer = load_printer(f.settings);
+        EXPECT_EQ(printer->control("2;"), f.answer) << f.what;
+        EXPECT_EQ(printer->control("2;"), f.answer) << f.what << ", again";
+        EXPECT_EQ(slot_calls(*printer, BCF_SLOT_NEXT_COMMAND_BYTE), 0) << f.what;
+        EXPECT_EQ(slot_calls(*printer, BCF_SLOT_REGISTER_FILTER), 0) << f.what;
+        EXPECT_LE(slot_calls(*printer, BCF_SLOT_HOST_LEVEL), 1) << f.what;
+        EXPECT_EQ(text_of(printer->filter(bytes_of("data\x1b(s24672TAB\r"))),
+                  "data\x1b(s24672TAB\r")
+            << f.what;
+    }
+    // Optional slots may be NULL: the plug-in starts and filters.
+    auto printer = load_printer(with([](auto& s) {
+        s.missing_slots = {BCF_SLOT_MEMORY_RETRY, BCF_SLOT_EXECUTE,    BCF_SLOT_ENABLE_FILTER,
+                           BCF_SLOT_UNIT,         BCF_SLOT_STARTUP,    BCF_SLOT_FILE_CREATE,
+                           BCF_SLOT_FILE_CLOSE,   BCF_SLOT_FILE_WRITE, BCF_SLOT_FILE_DISCARD};
+    }));
+    EXPECT_EQ(printer->control("2;"), 0);
+    EXPECT_EQ(printer->host().calls().registered_export, "filt_exec_1");
+    EXPECT_NE(text_of(printer->filter(bytes_of("\x1b(s24672TAB\r"))).find("SYM 24672;"),
+              std::string::npos);
 }
 
 TEST(lifecycle, start_up_runs_once_at_level_78) {
