@@ -386,6 +386,17 @@ bcfilt_sim::verify_result verify(const std::vector<uint8_t>& stream, const optio
 #endif
 
 // Runs the job; answers the exit status.
+// api_main's answer after a failed start-up, in words.
+const char* declined_reason(int answer) {
+    switch (answer) {
+    case BCF_DECLINED_SERVICES: return "a service slot it needs (0, 7, 15 or 19) is missing";
+    case BCF_DECLINED_HOST_LEVEL: return "the host level is below 78";
+    case BCF_DECLINED_MEMORY: return "the work memory was refused";
+    case BCF_DECLINED_BLOCK: return "the work memory granted was no usable block";
+    default: return "an answer this host does not know";
+    }
+}
+
 int run(const options& opts) {
     // Everything that can be checked before the job runs: the job is read,
     // the files to write are opened, the pages' directory takes files.
@@ -401,7 +412,9 @@ int run(const options& opts) {
     bcfilt_sim::printer printer(opts.library, opts.host, /*private_copy=*/false);
     for (const std::string& command : opts.controls) {
         check_control_letter(command);
-        printer.control(command);
+        if (const int declined = printer.control(command))
+            std::cerr << "bcfilt-host: warning: the plug-in declined to start: "
+                      << declined_reason(declined) << "\n";
     }
     // A printer calls only a registered filter.
     const bool registered = printer.host().calls().registered_export == "filt_exec_1" &&

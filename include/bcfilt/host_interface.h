@@ -51,7 +51,9 @@ typedef struct host_block {
 
 /* The table has 68 slots, each a pointer to a host function. The plug-in keeps
  * the table's address for its lifetime and reads a slot afresh at every call.
- * Slots the plug-in does not use may be null. */
+ * Slots 0, 7, 15 and 19 are needed (without one of them api_main declines
+ * with BCF_DECLINED_SERVICES); every other slot may be null. See
+ * docs/integration.md for what each does and what a null slot means. */
 #define BCF_SERVICE_SLOTS 68
 
 typedef void (*bcf_service)(void);
@@ -105,7 +107,7 @@ typedef int (*bcf_register_filter_fn)(const char* filter_name, const char* expor
 typedef int (*bcf_enable_filter_fn)(int on);
 
 /* Slot 21: the host's unit of measure: 0 inch, 1 centimetre, 2 dots,
- * 3 points. */
+ * 3 points; any other answer counts as dots, a null slot as inch. */
 typedef int (*bcf_unit_fn)(void);
 
 /* Slot 27: called once during the plug-in's start-up; the answer is unused. */
@@ -147,8 +149,9 @@ typedef int (*bcf_file_discard_fn)(int area, const char* name, int type);
 #define BCF_OUTPUT_BUFFER_SIZE 1048576u
 #define BCF_WAITING_INPUT 253952u
 
-/* Store the host's service table (BCF_SERVICE_SLOTS slots). Call once,
- * before anything else. */
+/* Store the host's service table (BCF_SERVICE_SLOTS slots). Call before
+ * anything else; the table must stay where it is. A second call replaces the
+ * table (the plug-in's state stays). */
 void api_init(const bcf_service* services);
 
 /* Run the plug-in's control command: start-up on the first call, then one
@@ -185,7 +188,8 @@ void filt_exec(char** buffer, unsigned long* length);
 void filt_exec_1(char** buffer, unsigned long* length);
 
 /* As filt_exec_1 when *flag is 1 and *length is not 0 (and *flag is then
- * set to 0); otherwise the buffer is swallowed: *length and *flag become 0. */
+ * set to 0); otherwise the buffer is swallowed: *length and *flag become 0.
+ * It cannot end a job: give the empty buffers through filt_exec_1. */
 void filt_exec_2(char** buffer, unsigned long* length, long* flag);
 
 #ifdef __cplusplus

@@ -89,6 +89,10 @@ run unregistered --control 'E;' -o "$work/unregistered.pcl" "$work/job.pcl"
 expect_status unregistered 0
 expect_err unregistered "the plug-in did not register its filter"
 cmp -s "$work/unregistered.pcl" "$work/job.pcl" || fail "unregistered: the job did not pass unfiltered"
+run declined --memory refused -o "$work/declined.pcl" "$work/job.pcl"
+expect_status declined 0
+expect_err declined "the plug-in declined to start: the work memory was refused"
+cmp -s "$work/declined.pcl" "$work/job.pcl" || fail "declined: the job did not pass unfiltered"
 run registered -o "$work/registered.pcl" "$work/job.pcl"
 expect_no_err registered "unfiltered"
 
