@@ -32,6 +32,22 @@ TEST(filter, before_start_up_the_buffer_comes_back_untouched) {
     EXPECT_EQ(length, 3u);
 }
 
+// The host's buffer is read, never written, whatever the plug-in does with
+// it: symbols drawn, pairs matched, escape sequences and commands collected.
+TEST(filter, the_input_buffer_is_never_written) {
+    auto printer = started_printer();
+    printer->control("F,1,'ab';");
+    printer->control("R,1,'xyz';");
+    const std::string job = "ab\x1b(s24672THELLO\r\x1b(s3T^/^UNIT D;BARC 100;DM~END;EXIT;ab" +
+                            std::string(5000, 'q') + "\x1biT0BA";
+    std::string data = job;
+    char* buffer = data.data();
+    unsigned long length = data.size();
+    printer->exports().filt_exec_1(&buffer, &length);
+    EXPECT_NE(buffer, data.data());
+    EXPECT_EQ(data, job);
+}
+
 TEST(filter, an_empty_buffer_gives_no_output) {
     auto printer = started_printer();
     EXPECT_TRUE(printer->filter({}).empty());

@@ -85,6 +85,23 @@ TEST(lifecycle, every_start_up_failure_is_answered) {
               std::string::npos);
 }
 
+// A unit the host language does not know counts as dots (2), as the guide
+// says: a host-language module size of 10 is then 10 dots.
+TEST(lifecycle, a_unit_out_of_range_counts_as_dots) {
+    const std::string job = "^/^BARC 100,10;HELLO~END;EXIT;";
+    const auto output_at_unit = [&](int unit) {
+        bcfilt_sim::host_settings settings = test_host();
+        settings.unit = unit;
+        auto printer = started_printer(settings);
+        return text_of(printer->run(bytes_of(job)));
+    };
+    const std::string dots = output_at_unit(2);
+    EXPECT_NE(dots.find("SYM 24820;"), std::string::npos);
+    EXPECT_EQ(output_at_unit(9), dots);
+    EXPECT_EQ(output_at_unit(-1), dots);
+    EXPECT_NE(output_at_unit(0), dots) << "in inches the module would be 10 inches";
+}
+
 TEST(lifecycle, start_up_runs_once_at_level_78) {
     auto printer = load_printer(at_level(78));
     printer->control("2;");
