@@ -84,11 +84,13 @@ int run_control_command() {
 
 int run_host_letter() {
     // Before start-up there is no arena to keep definitions in: the letter
-    // is read but not performed.
-    if (work_arena == nullptr) return next_nonblank(command_source::host_command);
-    const int byte = run_command_letter(command_source::host_command);
+    // is read but not performed. Nothing of a stream is held yet, so 'H'
+    // answers 0 there too rather than its letter.
+    const bool started = work_arena != nullptr;
+    const int byte = started ? run_command_letter(command_source::host_command)
+                             : next_nonblank(command_source::host_command);
     // 'H' answers how many bytes of the stream the plug-in holds.
-    if (byte == 'H' || byte == 'h') return static_cast<int>(held_stream_bytes());
+    if (byte == 'H' || byte == 'h') return started ? static_cast<int>(held_stream_bytes()) : 0;
     return byte;
 }
 

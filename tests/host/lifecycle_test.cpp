@@ -207,4 +207,10 @@ TEST(lifecycle, main_start_before_start_up_performs_nothing) {
     EXPECT_EQ(slot_calls(*printer, BCF_SLOT_REGISTER_FILTER), 1);
 }
 
+TEST(lifecycle, held_bytes_before_start_up_are_none) {
+    auto printer = load_printer();
+    printer->host().set_command("H;");
+    EXPECT_EQ(printer->exports().main_start(), 0) << "not the letter's code 72";
+}
+
 } // namespace
