@@ -29,7 +29,7 @@ struct symbol_drawing {
     exact_length width;         // all bars and spaces so far
     uint32_t bar_count = 0;     // bars recorded in the edge lists
     width_value last_bar;       // the most recent bar (a space move includes it)
-    uint32_t leading_gap_count = 0; // spaces before a 32772 Code 39 symbol
+    uint32_t leading_gap_count = 0; // spaces before a gapped Code 39 symbol
     bool method_switched = false;
 };
 

@@ -87,16 +87,17 @@ uint8_t ean_check_digit(std::span<const uint8_t> digits) {
 }
 
 ean_layout ean_layout_of(uint32_t host_type) {
+    namespace h = host_barcode_type;
     switch (host_type) {
-    case 0: return {11, 0}; // UPC-A
-    case 1: return {11, 2};
-    case 2: return {11, 5};
-    case 11: return {7, 0}; // EAN-8
-    case 35: return {7, 2};
-    case 36: return {7, 5};
-    case 12: return {12, 0}; // EAN-13
-    case 37: return {12, 2};
-    case 38: return {12, 5};
+    case h::upc_a: return {11, 0};
+    case h::upc_a_add_on_2: return {11, 2};
+    case h::upc_a_add_on_5: return {11, 5};
+    case h::ean_8: return {7, 0};
+    case h::ean_8_add_on_2: return {7, 2};
+    case h::ean_8_add_on_5: return {7, 5};
+    case h::ean_13: return {12, 0};
+    case h::ean_13_add_on_2: return {12, 2};
+    case h::ean_13_add_on_5: return {12, 5};
     default: return {};
     }
 }
@@ -117,7 +118,7 @@ static std::array<uint8_t, 11> upc_e_expanded(std::span<const uint8_t> digits) {
 }
 
 error_code check_given_check_digit(uint32_t host_type, std::span<const uint8_t> digits) {
-    if (host_type == upc_e_8_host_type && digits.size() == upc_e_8_length)
+    if (host_type == host_barcode_type::upc_e_8_digits && digits.size() == upc_e_8_length)
         return digits.back() == ean_check_digit(upc_e_expanded(digits)) ? error_none
                                                                        : error_wrong_check_digit;
     const ean_layout layout = ean_layout_of(host_type);
@@ -164,7 +165,7 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
 
     // The host draws from the top of the bars: up by h so that they stand on
     // the baseline, or to the escape request's place.
-    if (host_type != postnet_host_type) {
+    if (host_type != host_barcode_type::postnet) {
         write_text(host_barcode_text::move);
         if (job.escape_barcode_mode) {
             write_signed(escape_horizontal_dots(), 0);
@@ -190,7 +191,7 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
     write_widths(resolved.space_widths);
     write_text("; ");
 
-    if (host_type != postnet_host_type && !job.escape_barcode_mode) {
+    if (host_type != host_barcode_type::postnet && !job.escape_barcode_mode) {
         write_text(host_barcode_text::module_value);
         write_unsigned(extra_value(), 0);
         write_byte(',');

@@ -9,8 +9,6 @@
 
 namespace bcfilt {
 
-// The host's POSTNET type: placed by the host itself, no extra-value command.
-inline constexpr uint32_t postnet_host_type = 39;
 // Bar heights the host accepts, in 1/600 inch.
 inline constexpr uint32_t min_host_bar_height = 60;
 inline constexpr uint32_t max_host_bar_height = 6600;
@@ -20,7 +18,7 @@ inline constexpr uint32_t max_host_bar_height = 6600;
 // value of the extra-value command that follows it.
 error_code emit_host_barcode(uint32_t (*extra_value)());
 
-// The extra value of 24634: 100 * module + 20 when the bar and space widths of
+// The extra value of EAN-13 with module value: 100 * module + 20 when the bar and space widths of
 // classes 1..4 are exactly 1..4 modules of one whole number of dots; else 0.
 uint32_t module_value();
 
@@ -36,7 +34,6 @@ struct ean_layout {
 };
 ean_layout ean_layout_of(uint32_t host_type);
 
-inline constexpr uint32_t upc_e_8_host_type = 9;
 inline constexpr size_t upc_e_8_length = 8;
 
 // error_wrong_check_digit when EAN/UPC data carries its check digit and it

@@ -1,6 +1,7 @@
 #include "linear/host_widths.h"
 
 #include "linear/host_barcode.h"
+#include "request/identifiers.h"
 
 #include <array>
 
@@ -217,11 +218,12 @@ bool host_barcode_width(uint32_t host_type, std::span<const uint8_t> digits,
             add_on(w, digits.last(layout.add_on_digits), layout.main_digits == 11 ? 9 : 7);
         return true;
     }
+    namespace h = host_barcode_type;
     switch (host_type) {
-    case 8:   // UPC-E: six digits of number system 0
-    case 9: { // or number system, six digits and the check digit
-        const bool full = host_type == 9 && digits.size() == 8;
-        if (digits.size() != (host_type == 8 ? 6u : 8u)) return false;
+    case h::upc_e:
+    case h::upc_e_8_digits: {
+        const bool full = host_type == h::upc_e_8_digits && digits.size() == 8;
+        if (digits.size() != (host_type == h::upc_e ? 6u : 8u)) return false;
         const uint8_t system = full ? digits[0] : uint8_t{'0'};
         const auto six = full ? digits.subspan(1, 6) : digits.first(6);
         const auto expanded = upce_expanded(system, six);
@@ -234,33 +236,33 @@ bool host_barcode_width(uint32_t host_type, std::span<const uint8_t> digits,
         w.guard({1, 1, 1, 1, 1, 1}, false);
         return true;
     }
-    case 15: // MSI Plessey with one or two mod-10 check digits
-    case 16: {
+    case h::msi_check:
+    case h::msi_two_checks: {
         w.guard({2, 1}, true);
         for (const uint8_t b : digits)
             msi_digit(w, digit(b));
         const uint32_t first = msi_check(digits, 0, false);
         msi_digit(w, first);
-        if (host_type == 16)
+        if (host_type == h::msi_two_checks)
             msi_digit(w, msi_check(digits, static_cast<uint8_t>('0' + first), true));
         w.guard({1, 2, 1}, true);
         return true;
     }
-    case 17: // Code 11 with check digit C, or C and K
-    case 18: {
+    case h::code11_check:
+    case h::code11_two_checks: {
         code11_character(w, code11_start_stop, true);
         for (const uint8_t b : digits)
             code11_character(w, digit(b), true);
         const uint32_t c = code11_check(digits, 0, false, 10);
         code11_character(w, c == 10 ? code11_dash : c, true);
-        if (host_type == 18) {
+        if (host_type == h::code11_two_checks) {
             const uint32_t k = code11_check(digits, c, true, 9);
             code11_character(w, k == 10 ? code11_dash : k, true);
         }
         code11_character(w, code11_start_stop, false);
         return true;
     }
-    case postnet_host_type: {
+    case h::postnet: {
         // Bars of class 2 every class-2 bar plus class-3 space: a frame bar,
         // five bars per digit and per check digit, a frame bar.
         const auto bars_count = static_cast<uint32_t>(2 + 5 * (digits.size() + 1));

@@ -187,21 +187,22 @@ int32_t first(parameter index) {
 
 // Alternative typeface numbers of older barcode fonts.
 void substitute_typeface() {
+    namespace id = type_id;
     job_parameter& v = job.params[param_v];
     switch (job.requested_typeface) {
-    case 10001:
-        job.type_identifier = 24672;
+    case id::code39_tall:
+        job.type_identifier = id::code39;
         job.compat_mode = true;
         break;
-    case 10003: job.compat_mode = true; break;
-    case 10004:
-        job.type_identifier = 24672;
+    case id::code39_compat_at_comma: job.compat_mode = true; break;
+    case id::code39_wide:
+        job.type_identifier = id::code39;
         job.compat_mode = true;
         set_parameter(param_p, {3});
         v.values[0] = v.values[0] * 3 / 4;
         break;
-    case 10002: {
-        job.type_identifier = 24750;
+    case id::codabar_from_height: {
+        job.type_identifier = id::codabar;
         v.values[0] = v.values[0] * 5 / 4;
         const int32_t whole =
             v.values[0] / static_cast<int32_t>(powers_of_ten[std::min<uint32_t>(v.places[0], 9)]);
@@ -211,8 +212,8 @@ void substitute_typeface() {
         set_parameter(param_p, {1});
         break;
     }
-    case 32772:
-        job.type_identifier = 24672;
+    case id::code39_gapped:
+        job.type_identifier = id::code39;
         job.compat_mode = true;
         set_parameter(param_p, {14});
         set_parameter(param_s, {6, 18});
@@ -383,8 +384,9 @@ void end_of_selection() {
         flush_escape();
         return;
     }
-    if (typeface == 9002 || typeface == 9012) job_fonts.raw_value_font = true;
     job.type_index = index;
+    if (type_table[static_cast<uint32_t>(index)].has(type_flag::raw_values))
+        job_fonts.raw_value_font = true;
     const std::span<const uint8_t> selection = escape_collection();
     std::copy(selection.begin(), selection.end(), work_arena->stored_selection[slot]);
     job_fonts.stored_length[slot] = static_cast<uint32_t>(selection.size());
@@ -623,12 +625,12 @@ void replay_slot(uint8_t slot) {
 bool is_terminator(uint8_t byte) {
     // Every terminator is a control byte or the space: data bytes are above.
     if (byte > ' ') return false;
-    const auto set = terminator_sets[job.terminator_set];
+    const auto set = terminator_sets[job.terminators];
     return std::find(set.begin(), set.end(), byte) != set.end();
 }
 
 bool checks_own_length() {
-    return job.type_identifier == 24785 || job.type_identifier == 24788;
+    return type_table[static_cast<uint32_t>(job.type_index)].has(type_flag::own_length_check);
 }
 
 void empty_collection() {
@@ -651,7 +653,7 @@ void end_of_data(uint8_t terminator) {
 
     if (error == 0) {
         job.output_context = context_text;
-        if (job.terminator_set == 2) {
+        if (job.terminators == ends_at_escape) {
             // Only CR and LF before a FF, or nothing at all: not a symbol.
             const auto data = job_data_bytes();
             const auto other = std::find_if(data.begin(), data.end(),

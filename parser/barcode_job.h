@@ -22,8 +22,8 @@ struct font_slots {
     std::array<uint32_t, 2> stored_length{};
     std::array<slot_font, 2> font{default_slot_font, default_slot_font};
     std::array<slot_font, 2> previous{default_slot_font, default_slot_font};
-    // Typefaces 9002 and 9012 take raw symbol values: the command
-    // introducer is not looked for while one is selected.
+    // The raw-value fonts (type_flag::raw_values) take symbol values: the
+    // command introducer is not looked for while one is selected.
     bool raw_value_font = false;
     // The primary slot's ordinary font as the stream last selected it, one
     // value text per characteristic (P, H, V, S, B, T), so that a symbol's

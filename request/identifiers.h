@@ -77,3 +77,27 @@ inline constexpr int32_t code39_wide = 10004;         // Code 39, wide bars
 inline constexpr int32_t code39_gapped = 32772;       // Code 39, spaces kept before it
 
 } // namespace bcfilt::type_id
+
+// The host's own barcode types: the number of the "BARC" command the plug-in
+// writes for the symbols the host draws itself.
+namespace bcfilt::host_barcode_type {
+
+inline constexpr uint32_t upc_a = 0;
+inline constexpr uint32_t upc_a_add_on_2 = 1;
+inline constexpr uint32_t upc_a_add_on_5 = 2;
+inline constexpr uint32_t upc_e = 8;          // six digits of number system 0
+inline constexpr uint32_t upc_e_8_digits = 9; // number system, six digits, check digit
+inline constexpr uint32_t ean_8 = 11;
+inline constexpr uint32_t ean_13 = 12;
+inline constexpr uint32_t msi_check = 15; // MSI Plessey, one mod-10 check digit
+inline constexpr uint32_t msi_two_checks = 16;
+inline constexpr uint32_t code11_check = 17;      // Code 11, check digit C
+inline constexpr uint32_t code11_two_checks = 18; // C and K
+inline constexpr uint32_t ean_8_add_on_2 = 35;
+inline constexpr uint32_t ean_8_add_on_5 = 36;
+inline constexpr uint32_t ean_13_add_on_2 = 37;
+inline constexpr uint32_t ean_13_add_on_5 = 38;
+inline constexpr uint32_t postnet = 39; // placed by the host itself
+inline constexpr uint32_t none = 65535; // the plug-in draws the type itself
+
+} // namespace bcfilt::host_barcode_type

@@ -38,7 +38,7 @@ struct barcode_job {
     // The type's data limits and terminators, set when the parameters are resolved.
     uint32_t max_length = 0;
     uint32_t min_length = 0;
-    uint32_t terminator_set = 0;
+    uint32_t terminators = 0; // the type's terminator_set
     // Requests by the barcode escape sequence.
     bool escape_barcode_mode = false;
     uint32_t escape_offset_x = 0;

@@ -15,8 +15,6 @@ struct width_value {
 };
 
 struct resolved_parameters {
-    uint32_t dimension_class = 0;
-    uint32_t check_class = 0;
     std::array<width_value, 4> bar_widths{}; // classes 1..4
     std::array<width_value, 4> space_widths{};
     int32_t bar_height_dp = 0;     // decipoints

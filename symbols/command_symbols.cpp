@@ -35,8 +35,6 @@ error_code print_command_symbol(int32_t identifier) {
     job.output_context = context_command;
     job.escape_barcode_mode = false;
     job.compat_mode = false;
-    resolved.dimension_class = type.dimension_class;
-    resolved.check_class = type.check_class;
     resolved.host_type = type.host_type;
     if (command_symbol_override != nullptr) return command_symbol_override(identifier);
     const error_code error = encode_request();

@@ -92,37 +92,41 @@ error_code check_digit_pairs() {
 } // namespace
 
 error_code check_data() {
-    switch (resolved.check_class) {
-    case 0: remove_bytes([](uint8_t b) { return b <= 32; }); return require(is_digit);
-    case 2: return check_code39();
-    case 3:
-    case 4:
+    switch (type_row().check) {
+    case check_class::digits:
+        remove_bytes([](uint8_t b) { return b <= 32; });
+        return require(is_digit);
+    case check_class::code39: return check_code39();
+    case check_class::full_ascii:
         strip_controls();
         return require([](uint8_t b) {
             return b < 128 || b == 129 || b == 132 || b == 142 || b == 148 || b == 153 ||
                    b == 154 || b == 225 || b == 245;
         });
-    case 5:
-    case 7: strip_controls(); return require([](uint8_t b) { return b <= 135; });
-    case 6:
+    case check_class::code128_bytes:
+        strip_controls();
+        return require([](uint8_t b) { return b <= 135; });
+    case check_class::code128_set_a:
         strip_controls();
         for (uint8_t& b : job_data_bytes())
             if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
         return require(
             [](uint8_t b) { return b <= 95 || b == 142 || b == 153 || b == 154 || b == 245; });
-    case 8: strip_controls(); return require([](uint8_t b) { return is_digit(b) || b == 129; });
-    case 9:
+    case check_class::code128_set_c:
+        strip_controls();
+        return require([](uint8_t b) { return is_digit(b) || b == 129; });
+    case check_class::codabar:
         strip_controls();
         return require([](uint8_t b) { return is_digit(b) || in(codabar_characters, b); });
-    case 10: return check_postal_customer();
-    case 11: return error_none;
-    case 12: {
+    case check_class::postal_customer: return check_postal_customer();
+    case check_class::any_bytes: return error_none;
+    case check_class::symbol_values: {
         const uint8_t low = job.type_identifier == type_id::code128_values_32 ? 32 : 33;
         return require([low](uint8_t b) { return b >= low && b <= low + 106; });
     }
-    case 13: return check_digit_pairs();
-    default: return error_unknown_class;
+    case check_class::digit_pairs: return check_digit_pairs();
     }
+    return error_unknown_class;
 }
 
 } // namespace bcfilt

@@ -19,6 +19,9 @@ namespace {
 
 using namespace request_fields;
 
+// The tallest bars a font may ask for, in decipoints (1000 points).
+constexpr int32_t max_bar_height_dp = 10000;
+
 // Rounds value * 10^places half up to an integer (decipoint style rounding
 // for the compatibility rules).
 uint32_t rounded_ratio(uint32_t numerator, uint32_t denominator) {
@@ -206,7 +209,8 @@ error_code resolve_v(bool& done) {
     }
     resolved.bar_rise_dp = rise;
     resolved.bar_height_units = scale_by_25_3(height, v.places[0]);
-    if (resolved.bar_height_dp > 10000 || resolved.bar_height_dp < 2) return error_invalid_v;
+    if (resolved.bar_height_dp > max_bar_height_dp || resolved.bar_height_dp < 2)
+        return error_invalid_v;
     return error_none;
 }
 
@@ -254,10 +258,8 @@ void resolve_compatibility() {
 error_code resolve_parameters() {
     const type_entry& type = type_row();
     resolved = {};
-    resolved.dimension_class = type.dimension_class;
-    resolved.check_class = type.check_class;
     resolved.host_type = type.host_type;
-    job.terminator_set = type.terminator_set;
+    job.terminators = type.terminators;
     job.max_length = type.max_length;
     job.min_length = type.min_length;
 

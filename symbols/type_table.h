@@ -4,6 +4,7 @@
 #pragma once
 
 #include "request/error_codes.h"
+#include "request/identifiers.h"
 
 #include <array>
 #include <cstdint>
@@ -12,11 +13,29 @@
 namespace bcfilt {
 
 inline constexpr uint32_t type_count = 63;
-inline constexpr uint32_t no_host_type = 65535;
+inline constexpr uint32_t no_host_type = host_barcode_type::none;
 // Where a refused symbol's note stands when its type is unknown (hundredths).
 inline constexpr uint32_t default_note_offset = 300;
 
-enum dimension : uint32_t { linear = 0, four_state = 1, two_dimensional = 2 };
+enum dimension : uint8_t { linear = 0, four_state = 1, two_dimensional = 2 };
+
+// Which bytes end a font's data (terminator_sets).
+enum terminator_set : uint8_t { ends_with_space = 0, ends_without_space = 1, ends_at_escape = 2 };
+
+// What data a type accepts, and what it quietly leaves out (symbols/data_checks.cpp).
+enum class check_class : uint8_t {
+    digits,          // digits; spaces and controls left out
+    code39,          // the 43 characters (the older fonts' stars left out)
+    full_ascii,      // ASCII and a few Latin-1 letters; controls of text left out
+    code128_bytes,   // bytes up to the function characters (135)
+    code128_set_a,   // set A: lower case read as upper case
+    code128_set_c,   // digits and FNC1
+    codabar,         // digits and the Codabar characters
+    postal_customer, // Australia Post: the sorting code and customer information
+    any_bytes,       // two-dimensional: every byte
+    symbol_values,   // each byte a Code 128 value (bytes - 32 or - 33)
+    digit_pairs,     // each byte a digit pair (40..139)
+};
 
 // Encodes and prints a symbol of the row's type from the current request.
 using encoder_fn = error_code (*)();
@@ -44,16 +63,16 @@ inline constexpr uint32_t star_framed = 1u << 16;         // data framed by '*'
 inline constexpr uint32_t ends_at_second_star = 1u << 17; // ... and ends at the second
 inline constexpr uint32_t at_and_comma = 1u << 18;        // '@' and ',' are data
 inline constexpr uint32_t own_length_check = 1u << 19;    // no minimum length check
-inline constexpr uint32_t raw_values = 1u << 20;          // data are symbol values
+inline constexpr uint32_t raw_values = 1u << 20;          // data are symbol values: no introducer
 } // namespace type_flag
 
 // Fields as narrow as their values allow: the table is carried in the
 // controllers' code space (32 bytes a row on the 32-bit builds).
 struct type_entry {
     uint16_t identifier;
-    uint8_t dimension_class;
-    uint8_t terminator_set; // index into terminator_sets
-    uint8_t check_class;    // data-check class 0..13
+    dimension dimension_class;
+    terminator_set terminators;
+    check_class check;
     uint16_t max_length;
     uint16_t min_length;
     uint16_t host_type;                    // the host's own barcode type, or no_host_type
@@ -67,7 +86,8 @@ struct type_entry {
 };
 using type_defaults = type_entry;
 
-// Indexed by type index; identifiers ascend with the index.
+// Indexed by type index; identifiers ascend with the index (lookup_type
+// relies on it, and a compile-time check keeps it so).
 extern const std::array<type_entry, type_count> type_table;
 
 // The type index of `identifier`, or -1 (below 9000, or not a type).
@@ -75,10 +95,7 @@ int32_t lookup_type(int32_t identifier);
 // The row of `identifier`, or null.
 const type_entry* find_type(int32_t identifier);
 
-// The bytes that end barcode data: 0 with space, 1 without, 2 ESC only.
+// The bytes that end barcode data, by terminator_set.
 extern const std::array<std::span<const uint8_t>, 3> terminator_sets;
-
-// For types whose encoder this build does not have.
-error_code encode_not_supported();
 
 } // namespace bcfilt

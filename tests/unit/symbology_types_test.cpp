@@ -32,8 +32,8 @@ TEST(type_table, sample_rows_hold_their_defaults) {
     EXPECT_EQ(lookup_type(24860), 61);
 
     const type_defaults& code39 = type_table[lookup_type(24672)];
-    EXPECT_EQ(code39.terminator_set, 1u);
-    EXPECT_EQ(code39.check_class, 2u);
+    EXPECT_EQ(code39.terminators, ends_without_space);
+    EXPECT_EQ(code39.check, check_class::code39);
     EXPECT_EQ(code39.default_v, 29u);
     EXPECT_EQ(code39.default_widths, (std::array<uint8_t, 4>{6, 18, 18, 18}));
 
@@ -48,7 +48,7 @@ TEST(type_table, sample_rows_hold_their_defaults) {
     EXPECT_EQ(type_table[lookup_type(24621)].host_type, 35u);
     EXPECT_EQ(type_table[lookup_type(24772)].host_type, 39u);
     EXPECT_EQ(type_table[lookup_type(24672)].host_type, no_host_type);
-    EXPECT_EQ(type_table[lookup_type(24786)].check_class, 10u);
+    EXPECT_EQ(type_table[lookup_type(24786)].check, check_class::postal_customer);
     EXPECT_EQ(type_table[lookup_type(24800)].max_length, 161u);
     EXPECT_EQ(type_table[lookup_type(9002)].default_widths,
               (std::array<uint8_t, 4>{22, 44, 66, 88}));
