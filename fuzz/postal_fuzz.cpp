@@ -12,7 +12,8 @@
 #include "postal/intelligent_mail.h"
 #include "postal/postal_drawing.h"
 #include "postal/rm4scc.h"
-#include "request/job.h"
+#include "request/request.h"
+#include "symbols/type_table.h"
 
 #include <algorithm>
 #include <array>
@@ -172,9 +173,15 @@ void drawing(std::span<const uint8_t> data, const uint8_t* settings) {
 
     static std::array<uint8_t, 64 * 1024> buffer;
     output_attach(buffer);
-    job.output_context = in_command ? context_command : context_text;
-    job.type_identifier = word(11);
-    draw_postal_bars({bars.get(), bytes.size()}, geometry, line);
+    // Any identifier: a row of its own for the request.
+    type_entry row = type_table[0];
+    row.identifier = static_cast<uint16_t>(word(11));
+    static const print_context printing;
+    symbol_request request;
+    request.row = &row;
+    request.context = in_command ? context_command : context_text;
+    request.printing = &printing;
+    draw_postal_bars(request, {bars.get(), bytes.size()}, geometry, line);
     require(!output.overflowed);
     const std::string_view written(reinterpret_cast<const char*>(buffer.data()), output_length());
     if (bytes.empty()) {

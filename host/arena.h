@@ -30,7 +30,7 @@ inline constexpr uint32_t block_map_words = 65536 / 32;
 inline constexpr uint32_t control_carry_size = 4096;
 inline constexpr uint32_t capture_name_size = 128;
 inline constexpr uint32_t status_line_size = 512;
-inline constexpr uint32_t escape_request_data_size = 99; // ESC i data, in the conversion area
+inline constexpr uint32_t escape_request_data_size = 99; // ESC i data
 // Bytes a host-language request gathered and gives back to be read again
 // (raw data, terminated data, control letters that never end), one request
 // of each kind at once at most.
@@ -53,7 +53,10 @@ inline constexpr uint32_t block_font_cache_bytes = 16384;
 // Only arrays of bytes and 32-bit integers: the arena needs 4-byte alignment
 // on every build, whatever the pointer size.
 struct BIG_ARRAYS {
-    uint8_t job_data[job_data_size]; // symbol data; also the escape collection
+    uint8_t
+        job_data[job_data_size]; // a barcode font's data as collected; also the escape collection
+    // The data of the symbol being encoded: the encoder's working copy.
+    uint8_t symbol_data[job_data_size];
     uint8_t conversion_buffer[7099];
     uint8_t code93_conversion[500];
     uint8_t status_line[status_line_size];
@@ -68,10 +71,7 @@ struct BIG_ARRAYS {
     uint8_t customer_information[100];
     uint8_t held_text[held_text_size];
     uint8_t streamed_data[string_buffer_size];
-    // What a host-language symbol puts aside while it is printed: the PCL
-    // side's collected data or escape sequence and an ESC i request's data.
-    uint8_t interrupted_job_data[max_symbol_data];
-    uint8_t interrupted_request_data[escape_request_data_size];
+    uint8_t escape_request_data[escape_request_data_size];
     uint8_t string_buffer[string_buffer_size];
     uint8_t marker_collection[1024];
     uint8_t find_strings[pair_count][pair_string_size];

@@ -3,7 +3,6 @@
 #include "host/arena.h"
 #include "linear/drawing.h"
 #include "request/error_codes.h"
-#include "request/job.h"
 
 #include <array>
 #include <span>
@@ -74,8 +73,8 @@ error_code check_characters(std::span<const uint8_t> data, uint32_t& sum) {
 
 // The text is the data as given, start and stop letters included, without
 // the check character.
-error_code draw_codabar(bool with_check) {
-    const std::span<const uint8_t> data(work_arena->job_data, job.job_length);
+error_code draw_codabar(const symbol_request& request, symbol_work& work, bool with_check) {
+    const std::span<const uint8_t> data = work.data;
     if (data.empty()) return error_none;
     uint32_t sum = 0;
     if (const error_code error = check_characters(data, sum)) return error;
@@ -84,7 +83,7 @@ error_code draw_codabar(bool with_check) {
     // The check character makes all values together a multiple of 16.
     const auto check = static_cast<int32_t>((16 - sum % 16) % 16);
 
-    symbol_begin();
+    symbol_begin(request, work);
     for (size_t i = 0; i < data.size(); ++i) {
         const bool is_last = i + 1 == data.size();
         if (is_last && check_inserted) draw_character(check, true);
@@ -96,11 +95,8 @@ error_code draw_codabar(bool with_check) {
 
 } // namespace
 
-error_code encode_codabar() {
-    return draw_codabar(false);
-}
-error_code encode_codabar_check() {
-    return draw_codabar(true);
+error_code encode_codabar(const symbol_request& request, symbol_work& work) {
+    return draw_codabar(request, work, request.row->variant == codabar_with_check);
 }
 
 } // namespace bcfilt

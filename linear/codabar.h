@@ -2,12 +2,16 @@
 #pragma once
 
 #include "request/error_codes.h"
+#include "request/request.h"
 
 #include <cstdint>
 
 namespace bcfilt {
 
-error_code encode_codabar();
-error_code encode_codabar_check();
+// The forms the type table's rows ask for (type_entry::variant).
+inline constexpr uint8_t codabar_plain = 0;
+inline constexpr uint8_t codabar_with_check = 1; // modulo 16
+
+error_code encode_codabar(const symbol_request& request, symbol_work& work);
 
 } // namespace bcfilt

@@ -1,11 +1,8 @@
 #include "linear/code128.h"
 
 #include "host/arena.h"
-#include "request/resolved.h"
 #include "linear/drawing.h"
 #include "request/error_codes.h"
-#include "request/identifiers.h"
-#include "request/job.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +26,7 @@ constexpr uint8_t set_c = 4;
 
 constexpr uint8_t shift_value = 98;
 constexpr uint8_t fnc1_value = 102;
-constexpr uint8_t stop_value = 106;
+constexpr uint8_t stop_value = code128_stop_value;
 constexpr uint8_t check_modulus = 103;
 
 // Left out of the data (it has no symbol value).
@@ -232,8 +229,9 @@ bool is_gs1(code128_mode mode) {
 }
 
 // The symbol of the prepared values: patterns, then the final bar of the stop.
-void draw_code128_values(std::span<const uint8_t> values) {
-    symbol_begin();
+void draw_code128_values(const symbol_request& request, symbol_work& work,
+                         std::span<const uint8_t> values) {
+    symbol_begin(request, work);
     draw_pattern_string(values, patterns);
     draw_bar(2);
     symbol_end();
@@ -241,25 +239,78 @@ void draw_code128_values(std::span<const uint8_t> values) {
 
 // Function bytes are instructions to the scanner, not characters of the
 // text: they are left out of it (in place: the data is not read again).
-void drop_function_bytes_from_text() {
+void drop_function_bytes_from_text(symbol_text& text) {
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < human_text.length; ++i) {
-        const uint8_t b = human_text.data[i];
-        if (b < first_function_byte || b > last_function_byte) human_text.data[kept++] = b;
+    for (uint32_t i = 0; i < text.length; ++i) {
+        const uint8_t b = text.data[i];
+        if (b < first_function_byte || b > last_function_byte) text.data[kept++] = b;
     }
-    human_text.length = kept;
+    text.length = kept;
 }
 
-error_code encode_code128(code128_mode mode) {
-    const auto data = job_data_bytes();
+error_code draw_code128(const symbol_request& request, symbol_work& work, code128_mode mode) {
+    const std::span<uint8_t> data = work.data;
     const code128_result result = code128_symbol_values(data, mode, value_area());
     if (result.error != 0) return result.error;
     prepared.value_count = result.count;
-    human_text = {data.data(), static_cast<uint32_t>(data.size())};
+    work.text = {data.data(), static_cast<uint32_t>(data.size())};
     // Escape requests print their text line from the data itself, with a
     // rule of their own for function bytes: their data stays whole.
-    if (!job.escape_barcode_mode) drop_function_bytes_from_text();
-    draw_code128_values(code128_prepared_values());
+    if (!request.from_escape()) drop_function_bytes_from_text(work.text);
+    draw_code128_values(request, work, code128_prepared_values());
+    return error_none;
+}
+
+// Set C from digit pairs: a leading zero evens out the last run.
+error_code draw_digit_pairs(const symbol_request& request, symbol_work& work) {
+    uint32_t run = 0;
+    for (const uint8_t b : work.data) {
+        if (is_digit(b)) {
+            ++run;
+            continue;
+        }
+        if (run % 2 != 0) return error_number_not_even;
+        run = 0;
+    }
+    if (run % 2 != 0) {
+        // The text shows the leading zero too.
+        const auto length = static_cast<uint32_t>(work.data.size());
+        if (!work.append(0)) return error_data_too_long;
+        const uint32_t run_start = length - run;
+        uint8_t* bytes = work.data.data();
+        std::copy_backward(bytes + run_start, bytes + length, bytes + length + 1);
+        bytes[run_start] = '0';
+    }
+    return draw_code128(request, work, code128_digit_pairs);
+}
+
+// GS1-128 from an odd count of digits and their check digit.
+error_code draw_gs1_with_check(const symbol_request& request, symbol_work& work) {
+    if (work.data.size() % 2 == 0) return error_number_not_odd;
+    // Weight 3 on the last digit and every second one before it.
+    uint32_t sum = 0;
+    uint32_t weight = 3;
+    for (auto it = work.data.rbegin(); it != work.data.rend(); ++it) {
+        sum += weight * (digit(*it) % 10);
+        weight = 4 - weight;
+    }
+    if (!work.append(static_cast<uint8_t>('0' + (10 - sum % 10) % 10))) return error_data_too_long;
+    return draw_code128(request, work, code128_gs1_check);
+}
+
+// The data are the values themselves, start to stop, less a fixed offset.
+error_code draw_raw_values(const symbol_request& request, symbol_work& work) {
+    const std::span<const uint8_t> data = work.data;
+    const auto area = value_area();
+    if (data.size() > area.size()) return error_data_too_long;
+    const uint8_t offset = code128_value_offset(request.row->variant);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] < offset || data[i] - offset > stop_value) return error_unknown_class;
+        area[i] = static_cast<uint8_t>(data[i] - offset);
+    }
+    prepared.value_count = static_cast<uint32_t>(data.size());
+    work.resolved.text_position = 1;
+    draw_code128_values(request, work, code128_prepared_values());
     return error_none;
 }
 
@@ -317,71 +368,15 @@ std::span<const uint8_t> code128_prepared_values() {
     return value_area().first(std::min<size_t>(prepared.value_count, value_area().size()));
 }
 
-error_code encode_code128_auto() {
-    return encode_code128(code128_automatic);
-}
-error_code encode_code128_set_a() {
-    return encode_code128(code128_prefer_a);
-}
-error_code encode_code128_set_b() {
-    return encode_code128(code128_prefer_b);
-}
-error_code encode_gs1_128() {
-    return encode_code128(code128_gs1);
-}
-
-error_code encode_code128_pairs() {
-    const auto data = job_data_bytes();
-    uint32_t run = 0;
-    for (const uint8_t b : data) {
-        if (is_digit(b)) {
-            ++run;
-            continue;
-        }
-        if (run % 2 != 0) return error_number_not_even;
-        run = 0;
+error_code encode_code128(const symbol_request& request, symbol_work& work) {
+    const uint8_t variant = request.row->variant;
+    switch (variant) {
+    case code128_digit_pairs: return draw_digit_pairs(request, work);
+    case code128_gs1_check: return draw_gs1_with_check(request, work);
+    case code128_values_less_32:
+    case code128_values_less_33: return draw_raw_values(request, work);
+    default: return draw_code128(request, work, static_cast<code128_mode>(variant));
     }
-    if (run % 2 != 0) {
-        // A leading zero evens out the last run; the text shows it too.
-        if (job.job_length >= job_data_size) return error_data_too_long;
-        const uint32_t run_start = job.job_length - run;
-        uint8_t* bytes = work_arena->job_data;
-        std::copy_backward(bytes + run_start, bytes + job.job_length, bytes + job.job_length + 1);
-        bytes[run_start] = '0';
-        ++job.job_length;
-    }
-    return encode_code128(code128_digit_pairs);
-}
-
-error_code encode_gs1_check() {
-    if (job.job_length % 2 == 0) return error_number_not_odd;
-    if (job.job_length >= job_data_size) return error_data_too_long;
-    // Weight 3 on the last digit and every second one before it.
-    uint32_t sum = 0;
-    uint32_t weight = 3;
-    const auto data = job_data_bytes();
-    for (auto it = data.rbegin(); it != data.rend(); ++it) {
-        sum += weight * (digit(*it) % 10);
-        weight = 4 - weight;
-    }
-    work_arena->job_data[job.job_length++] = static_cast<uint8_t>('0' + (10 - sum % 10) % 10);
-    return encode_code128(code128_gs1_check);
-}
-
-error_code encode_code128_raw() {
-    // The data are the values themselves, start to stop, less a fixed offset.
-    const auto data = job_data_bytes();
-    const auto area = value_area();
-    if (data.size() > area.size()) return error_data_too_long;
-    const uint8_t offset = job.type_identifier == type_id::code128_values_32 ? 32 : 33;
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (data[i] < offset || data[i] - offset > stop_value) return error_unknown_class;
-        area[i] = static_cast<uint8_t>(data[i] - offset);
-    }
-    prepared.value_count = static_cast<uint32_t>(data.size());
-    resolved.text_position = 1;
-    draw_code128_values(code128_prepared_values());
-    return error_none;
 }
 
 } // namespace bcfilt

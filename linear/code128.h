@@ -2,6 +2,7 @@
 #pragma once
 
 #include "request/error_codes.h"
+#include "request/request.h"
 
 #include <cstdint>
 #include <span>
@@ -37,17 +38,22 @@ code128_result code128_symbol_values(std::span<const uint8_t> data, code128_mode
 // The values of the last symbol prepared (in the work arena), until the next.
 std::span<const uint8_t> code128_prepared_values();
 
-// The encoders of the type table. The human-readable text is the data
+// The forms of Code 128 the type table's rows ask for (type_entry::variant):
+// the modes above, and the raw-value fonts whose bytes are the symbol values
+// less 32 or 33.
+inline constexpr uint8_t code128_values_less_32 = 6;
+inline constexpr uint8_t code128_values_less_33 = 7;
+inline constexpr uint8_t code128_stop_value = 106;
+// What a raw-value font's bytes lie above.
+constexpr uint8_t code128_value_offset(uint8_t variant) {
+    return variant == code128_values_less_32 ? 32 : 33;
+}
+
+// The encoder of the type table. The human-readable text is the data
 // without its function bytes 128..135 (FNC1 and the others are instructions
 // to the scanner, not characters a reader expects to see), with mode 3's
 // leading zero and mode 5's check digit; byte 245 is shown as given, though
 // the bars carry it as "@". The raw-value fonts print no text.
-error_code encode_code128_auto();
-error_code encode_code128_set_a();
-error_code encode_code128_set_b();
-error_code encode_code128_pairs();
-error_code encode_gs1_128();
-error_code encode_gs1_check();
-error_code encode_code128_raw();
+error_code encode_code128(const symbol_request& request, symbol_work& work);
 
 } // namespace bcfilt

@@ -1,13 +1,11 @@
 #include "linear/code39.h"
 
 #include "host/arena.h"
-#include "host/wide_division.h"
 #include "host/output.h"
-#include "request/resolved.h"
+#include "host/wide_division.h"
 #include "linear/drawing.h"
 #include "request/error_codes.h"
 #include "request/identifiers.h"
-#include "request/job.h"
 
 #include <algorithm>
 #include <array>
@@ -81,30 +79,32 @@ size_t trailing_spaces(std::span<const uint8_t> data) {
 }
 
 // Frames the text in stars and shows the check character, as asked.
-void decorate_text(int32_t check_value) {
-    uint8_t* text = human_text.data;
-    uint32_t length = human_text.length;
-    if (check_value >= 0 && resolved.text_check_digit)
+void decorate_text(symbol_work& work, int32_t check_value) {
+    uint8_t* text = work.text.data;
+    uint32_t length = work.text.length;
+    if (check_value >= 0 && work.resolved.text_check_digit)
         text[length++] = static_cast<uint8_t>(characters[static_cast<uint32_t>(check_value)]);
-    if (resolved.show_stars) {
+    if (work.resolved.show_stars) {
         std::copy_backward(text, text + length, text + length + 1);
         text[0] = '*';
         text[length + 1] = '*';
         length += 2;
     }
-    human_text.length = length;
+    work.text.length = length;
 }
 
-// Draws one symbol of the given data; the text is human_text.
-error_code draw_code39(std::span<const uint8_t> data, bool with_check) {
-    if (job.requested_typeface == type_id::code39_gapped) {
+// Draws one symbol of the given data; the text is the work's.
+error_code draw_code39(const symbol_request& request, symbol_work& work,
+                       std::span<const uint8_t> data, bool with_check) {
+    uint32_t leading_gaps = 0;
+    if (request.requested_typeface == type_id::code39_gapped) {
         // Outer spaces are not encoded; leading ones move the symbol right.
         const size_t leading = leading_spaces(data);
-        drawing.leading_gap_count = static_cast<uint32_t>(leading);
+        leading_gaps = static_cast<uint32_t>(leading);
         data = data.subspan(leading);
         data = data.first(data.size() - trailing_spaces(data));
     }
-    symbol_begin();
+    symbol_begin(request, work, leading_gaps);
     draw_character(start_stop, true);
     uint32_t sum = 0;
     for (const uint8_t byte : data) {
@@ -115,28 +115,26 @@ error_code draw_code39(std::span<const uint8_t> data, bool with_check) {
     const int32_t check = with_check ? static_cast<int32_t>(sum % 43) : -1;
     if (with_check) draw_character(check, true);
     draw_character(start_stop, false);
-    decorate_text(check);
+    decorate_text(work, check);
     symbol_end();
     return error_none;
 }
 
-std::span<uint8_t> job_span() { return job_data_bytes(); }
-
 // Code 39 has upper-case letters only: lower-case data is encoded upper case,
 // and the text under the symbol shows what is encoded.
-std::span<uint8_t> upper_case_data() {
-    const std::span<uint8_t> data = job_data_bytes();
+std::span<uint8_t> upper_case_data(symbol_work& work) {
+    const std::span<uint8_t> data = work.data;
     for (uint8_t& b : data)
         if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
     return data;
 }
 
-error_code full_ascii_symbol(bool with_check) {
+error_code full_ascii_symbol(const symbol_request& request, symbol_work& work, bool with_check) {
     const std::span<uint8_t> area = conversion_area();
     uint8_t* mapped = area.data();
     const auto room = static_cast<uint32_t>(area.size());
     uint32_t length = 0;
-    for (uint8_t byte : job_span()) {
+    for (uint8_t byte : work.data) {
         if (byte == 245) byte = '@';
         if (byte == 129 || byte == 132 || byte == 142 || byte == 148 || byte == 153 || byte == 154 ||
             byte == 225)
@@ -146,13 +144,13 @@ error_code full_ascii_symbol(bool with_check) {
         if (length + replacement.size() > room) return error_data_too_long;
         for (const uint8_t c : replacement) mapped[length++] = c;
     }
-    return draw_code39({mapped, length}, with_check);
+    return draw_code39(request, work, {mapped, length}, with_check);
 }
 
-error_code keep_spaces_symbol(bool with_check) {
-    auto data = upper_case_data();
+error_code keep_spaces_symbol(const symbol_request& request, symbol_work& work, bool with_check) {
+    auto data = upper_case_data(work);
     // Leading spaces print as spaces before the symbol (not for counted data).
-    if (job.output_context == context_text) {
+    if (request.context == context_text) {
         const size_t leading = leading_spaces(data);
         for (size_t i = 0; i < leading; ++i)
             write_byte(' ');
@@ -165,24 +163,25 @@ error_code keep_spaces_symbol(bool with_check) {
     const auto trailing = static_cast<uint32_t>(trailing_spaces(data));
     data = data.first(data.size() - trailing);
     if (data.empty()) return error_none;
-    human_text = {data.data(), static_cast<uint32_t>(data.size())};
-    draw_code39(data, with_check);
+    work.text = {data.data(), static_cast<uint32_t>(data.size())};
+    draw_code39(request, work, data, with_check);
     for (uint32_t i = 0; i < trailing; ++i) write_byte(' ');
     return error_none;
 }
 
-
-void set_two_widths(uint32_t narrow, uint32_t wide) {
+void set_two_widths(resolved_parameters& resolved, uint32_t narrow, uint32_t wide) {
     for (auto* table : {&resolved.bar_widths, &resolved.space_widths})
         *table = {width_value{narrow, 0}, width_value{wide, 0}, width_value{wide, 0}, width_value{wide, 0}};
 }
 
-int32_t raw_v() { return std::max(job.params[param_v].values[0], 0); }
+int32_t raw_v(const symbol_work& work) {
+    return std::max(work.params[param_v].values[0], 0);
+}
 
-void write_horizontal_gap(uint32_t spaces) {
+void write_horizontal_gap(const symbol_work& work, uint32_t spaces) {
     if (spaces == 0) return;
     const uint64_t decipoints =
-        quotient_wide(uint64_t{spaces} * static_cast<uint32_t>(raw_v()) * 52910, 8782) + 1;
+        quotient_wide(uint64_t{spaces} * static_cast<uint32_t>(raw_v(work)) * 52910, 8782) + 1;
     write_text("\x1b&a+");
     write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(decipoints, 0xFFFFFFFFu)), 0);
     write_byte('H');
@@ -201,40 +200,51 @@ std::span<const uint8_t> code39_full_ascii(uint8_t byte) {
     return {entry.data(), entry[1] == 0 ? size_t{1} : size_t{2}};
 }
 
-error_code encode_code39_plain() { return draw_code39(upper_case_data(), false); }
-error_code encode_code39_plain_check() { return draw_code39(upper_case_data(), true); }
-error_code encode_code39_full_ascii() { return full_ascii_symbol(false); }
-error_code encode_code39_full_ascii_check() { return full_ascii_symbol(true); }
-error_code encode_code39_keep_spaces() { return keep_spaces_symbol(false); }
-error_code encode_code39_keep_spaces_check() { return keep_spaces_symbol(true); }
+namespace {
 
-error_code encode_code39_trimmed() {
-    auto data = upper_case_data();
+// The '@' and ',' font: outer spaces become gaps of the font's own width.
+error_code draw_trimmed(const symbol_request& request, symbol_work& work) {
+    auto data = upper_case_data(work);
     const auto leading = static_cast<uint32_t>(leading_spaces(data));
     data = data.subspan(leading);
     const auto trailing = static_cast<uint32_t>(trailing_spaces(data));
     data = data.first(data.size() - trailing);
     for (uint8_t& b : data)
         if (b == '@' || b == ',') b = ' ';
-    human_text = {data.data(), static_cast<uint32_t>(data.size())};
+    work.text = {data.data(), static_cast<uint32_t>(data.size())};
 
-    const resolved_scope scope;
-    const auto narrow = static_cast<uint32_t>(5 * raw_v() / 8);
-    set_two_widths(narrow, 2 * narrow);
+    resolved_parameters& resolved = work.resolved;
+    const auto narrow = static_cast<uint32_t>(5 * raw_v(work) / 8);
+    set_two_widths(resolved, narrow, 2 * narrow);
     resolved.bar_height_dp = resolved.bar_height_dp * 4 / 3 + 1;
     resolved.bar_rise_dp = resolved.bar_rise_dp * 4 / 3 + 1;
-    write_horizontal_gap(leading);
-    draw_code39(data, false);
-    write_horizontal_gap(trailing);
+    write_horizontal_gap(work, leading);
+    draw_code39(request, work, data, false);
+    write_horizontal_gap(work, trailing);
     return error_none;
 }
 
-error_code encode_code39_scaled() {
-    const resolved_scope scope;
-    const uint32_t v = static_cast<uint32_t>(raw_v());
+// Widths from the height V.
+error_code draw_scaled(const symbol_request& request, symbol_work& work) {
+    const uint32_t v = static_cast<uint32_t>(raw_v(work));
     const uint32_t k = std::max<uint32_t>((30 * v + 50) / 100, 1);
-    set_two_widths(k + 1, 2 * k + 1);
-    return draw_code39(upper_case_data(), false);
+    set_two_widths(work.resolved, k + 1, 2 * k + 1);
+    return draw_code39(request, work, upper_case_data(work), false);
+}
+
+} // namespace
+
+error_code encode_code39(const symbol_request& request, symbol_work& work) {
+    switch (request.row->variant) {
+    case code39_plain: return draw_code39(request, work, upper_case_data(work), false);
+    case code39_plain_check: return draw_code39(request, work, upper_case_data(work), true);
+    case code39_full_ascii_form: return full_ascii_symbol(request, work, false);
+    case code39_full_ascii_check: return full_ascii_symbol(request, work, true);
+    case code39_keep_spaces: return keep_spaces_symbol(request, work, false);
+    case code39_keep_spaces_check: return keep_spaces_symbol(request, work, true);
+    case code39_trimmed: return draw_trimmed(request, work);
+    default: return draw_scaled(request, work);
+    }
 }
 
 } // namespace bcfilt

@@ -3,7 +3,6 @@
 #include "host/arena.h"
 #include "linear/drawing.h"
 #include "request/error_codes.h"
-#include "request/job.h"
 
 #include <algorithm>
 #include <array>
@@ -108,11 +107,12 @@ uint32_t weighted_check(std::span<const uint8_t> values, uint32_t cycle) {
     return sum % check_modulus;
 }
 
-error_code draw_code93(std::span<const uint8_t> characters_to_encode) {
+error_code draw_code93(const symbol_request& request, symbol_work& work,
+                       std::span<const uint8_t> characters_to_encode) {
     const code93_result result = code93_symbol_values(characters_to_encode, value_area());
     if (result.error != 0) return result.error;
     prepared.value_count = result.count;
-    symbol_begin();
+    symbol_begin(request, work);
     draw_code93_guard();
     draw_pattern_string(code93_prepared_values(), patterns);
     draw_code93_guard();
@@ -158,17 +158,15 @@ std::span<const uint8_t> code93_prepared_values() {
     return value_area().first(std::min<size_t>(prepared.value_count, value_area().size()));
 }
 
-error_code encode_code93() {
-    return draw_code93(job_data_bytes());
-}
-
-error_code encode_code93_full_ascii() {
+error_code encode_code93(const symbol_request& request, symbol_work& work) {
+    if (request.row->variant != code93_full_ascii_form)
+        return draw_code93(request, work, work.data);
     // The text stays the data as given; only the bars carry the conversion.
     const std::span<uint8_t> area(work_arena->code93_conversion,
                                   sizeof(BIG_ARRAYS::code93_conversion));
-    const code93_result converted = code93_full_ascii(job_data_bytes(), area);
+    const code93_result converted = code93_full_ascii(work.data, area);
     if (converted.error != 0) return converted.error;
-    return draw_code93(area.first(converted.count));
+    return draw_code93(request, work, area.first(converted.count));
 }
 
 } // namespace bcfilt

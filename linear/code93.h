@@ -2,6 +2,7 @@
 #pragma once
 
 #include "request/error_codes.h"
+#include "request/request.h"
 
 #include <cstdint>
 #include <span>
@@ -31,7 +32,10 @@ code93_result code93_symbol_values(std::span<const uint8_t> characters, std::spa
 // The values of the last symbol prepared (in the work arena), until the next.
 std::span<const uint8_t> code93_prepared_values();
 
-error_code encode_code93();
-error_code encode_code93_full_ascii();
+// The forms the type table's rows ask for (type_entry::variant).
+inline constexpr uint8_t code93_plain = 0;
+inline constexpr uint8_t code93_full_ascii_form = 1;
+
+error_code encode_code93(const symbol_request& request, symbol_work& work);
 
 } // namespace bcfilt

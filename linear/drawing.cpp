@@ -6,8 +6,6 @@
 #include "host/wide_division.h"
 #include "linear/human_text.h"
 #include "linear/linear_texts.h"
-#include "request/job.h"
-#include "request/print_context.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +19,13 @@ using namespace std::string_view_literals;
 symbol_drawing drawing;
 
 namespace {
+
+const resolved_parameters& options() {
+    return drawing.work->resolved;
+}
+const print_context& printing() {
+    return *drawing.request->printing;
+}
 
 uint64_t power_of_ten(uint32_t places) { return powers_of_ten[std::min<uint32_t>(places, 9)]; }
 
@@ -140,60 +145,58 @@ int32_t symbol_width() { return drawing.width.whole(); }
 std::span<const int32_t> bar_starts() { return {work_arena->bar_starts, drawing.bar_count}; }
 std::span<const int32_t> bar_ends() { return {work_arena->bar_ends, drawing.bar_count}; }
 
-void write_symbol_marker() {
+void write_symbol_marker(const symbol_request& request) {
     write_text(symbol_frame::marker);
-    write_unsigned(static_cast<uint32_t>(job.type_identifier), 0);
+    write_unsigned(static_cast<uint32_t>(request.identifier()), 0);
     write_byte(';');
 }
 
-void symbol_begin() {
-    drawing.width = {};
-    drawing.bar_count = 0;
-    drawing.last_bar = {};
-
-    drawing.method_switched = printing.text_method != 0;
+void symbol_begin(const symbol_request& request, symbol_work& work, uint32_t leading_gaps) {
+    drawing = {};
+    drawing.request = &request;
+    drawing.work = &work;
+    drawing.method_switched = printing().text_method != 0;
     if (drawing.method_switched) write_escape("\x1b&t0P"sv);
-    write_command_introducer();
+    write_bytes(printing().introducer);
     write_text("SCPL;"sv);
-    write_symbol_marker();
+    write_symbol_marker(request);
     write_text(symbol_frame::leave);
     write_escape("\x1b&u600D"sv);
-    if (drawing.leading_gap_count != 0) {
-        const uint64_t gap = uint64_t{4} * drawing.leading_gap_count *
-                             static_cast<uint32_t>(std::max(job.params[param_v].values[0], 0));
+    if (leading_gaps != 0) {
+        const uint64_t gap = uint64_t{4} * leading_gaps *
+                             static_cast<uint32_t>(std::max(work.params[param_v].values[0], 0));
         write_escape("\x1b*p+"sv);
         write_unsigned(static_cast<uint32_t>(std::min<uint64_t>(gap, 0xFFFFFFFFu)), 0);
         write_byte('X');
-        drawing.leading_gap_count = 0;
     }
     write_escape("\x1b&f0S\x1b*p0P"sv);
-    if (job.escape_barcode_mode) {
-        if (job.escape_offset_x != 0) {
+    if (request.from_escape()) {
+        if (request.escape.offset_x != 0) {
             write_escape("\x1b&a+"sv);
-            write_unsigned(job.escape_offset_x, 0);
+            write_unsigned(request.escape.offset_x, 0);
             write_byte('H');
         }
-        if (job.escape_offset_y != 0) {
+        if (request.escape.offset_y != 0) {
             write_escape("\x1b&a+"sv);
-            write_unsigned(job.escape_offset_y, 0);
+            write_unsigned(request.escape.offset_y, 0);
             write_byte('V');
         }
     } else {
         write_escape("\x1b&a"sv);
-        write_signed(-resolved.bar_rise_dp, 0);
+        write_signed(-options().bar_rise_dp, 0);
         write_byte('V');
     }
 }
 
 namespace {
 width_value bar_height() {
-    return {static_cast<uint32_t>(std::max(resolved.bar_height_dp, 0)), 0};
+    return {static_cast<uint32_t>(std::max(options().bar_height_dp, 0)), 0};
 }
 } // namespace
 
 width_value draw_bar(uint32_t width_class) {
     const uint32_t index = class_index(width_class);
-    const width_value w = resolved.bar_widths[index];
+    const width_value w = options().bar_widths[index];
     const width_value height = bar_height();
     element_text& bar = element_cache.bars[index];
     if (!bar.made_from(w, height)) bar.make_bar(w, height);
@@ -212,7 +215,7 @@ width_value draw_bar(uint32_t width_class) {
 
 width_value draw_space(uint32_t width_class) {
     const uint32_t index = class_index(width_class);
-    const width_value s = resolved.space_widths[index];
+    const width_value s = options().space_widths[index];
     element_text& move = element_cache.moves[element_cache.last_bar_class * width_classes + index];
     if (!move.made_from(drawing.last_bar, s)) move.make_move(drawing.last_bar, s);
     move.write();
@@ -221,50 +224,52 @@ width_value draw_space(uint32_t width_class) {
 }
 
 void symbol_end() {
-    if (job.escape_barcode_mode) {
+    const symbol_request& request = *drawing.request;
+    if (request.from_escape()) {
         write_escape("\x1b&f1s0S\x1b&a"sv);
-        write_signed_plus(resolved.bar_rise_dp + 90, 0);
+        write_signed_plus(options().bar_rise_dp + 90, 0);
         write_byte('V');
-        if (job.escape_text_flag) print_escape_text();
+        if (request.escape.text) print_escape_text(request, *drawing.work);
     } else {
         write_escape("\x1b&a"sv);
-        write_signed_plus(resolved.bar_rise_dp, 0);
+        write_signed_plus(options().bar_rise_dp, 0);
         write_byte('V');
     }
-    if (resolved.text_position != 1) {
-        print_symbol_text();
-        print_second_text_line();
+    if (options().text_position != 1) {
+        print_symbol_text(request, *drawing.work);
+        print_second_text_line(request, *drawing.work);
     }
     write_escape("\x1b&f1S"sv);
-    if (!job.escape_barcode_mode) {
+    if (!request.from_escape()) {
         // Exactly the sum of all widths, so the cursor ends at the right edge.
         write_escape("\x1b*p"sv);
         write_plus_length(drawing.width);
         write_byte('X');
     }
     write_escape("\x1b&f0S"sv);
-    write_command_introducer();
+    write_bytes(printing().introducer);
     write_text(symbol_frame::before_rppl);
     write_text("RPPL;"sv);
     write_text(symbol_frame::leave);
-    if (printing.pcl_unit != 600) {
+    if (printing().pcl_unit != 600) {
         write_escape("\x1b&u"sv);
-        write_unsigned(printing.pcl_unit, 0);
+        write_unsigned(printing().pcl_unit, 0);
         write_byte('D');
     }
     write_escape("\x1b&f1S\x1b*p1P"sv);
     // The text was printed in the primary slot in a font of its own: the
     // slot gets the stream's font back, then its symbol set.
     const bool text_printed =
-        resolved.text_position != 1 || (job.escape_barcode_mode && job.escape_text_flag);
-    if (text_printed) write_bytes(std::span(printing.primary_font).first(printing.primary_font_length));
-    if (printing.symbol_set_length != 0 && text_printed) {
+        options().text_position != 1 || (request.from_escape() && request.escape.text);
+    if (text_printed)
+        write_bytes(std::span(printing().primary_font).first(printing().primary_font_length));
+    if (printing().symbol_set_length != 0 && text_printed) {
         write_escape("\x1b("sv);
-        write_bytes(printing.symbol_set.data(), printing.symbol_set_length);
+        write_bytes(printing().symbol_set.data(), printing().symbol_set_length);
     }
     if (drawing.method_switched) {
         write_escape("\x1b&t"sv);
-        write_unsigned(printing.text_method_number, 0);
+        write_unsigned(printing().text_method_number, 0);
         write_byte('P');
     }
 }
@@ -283,8 +288,8 @@ constexpr uint64_t copied_width_limit = 0x7FFFFFFF - 6 * largest_copied_width;
 bool copied_widths() {
     if (drawing.width.places != 0) return false;
     for (uint32_t c = 0; c < width_classes; ++c) {
-        const width_value bar = resolved.bar_widths[c];
-        const width_value space = resolved.space_widths[c];
+        const width_value bar = options().bar_widths[c];
+        const width_value space = options().space_widths[c];
         if (bar.places != 0 || space.places != 0 || bar.value > largest_copied_width ||
             space.value > largest_copied_width)
             return false;
@@ -296,11 +301,11 @@ bool copied_widths() {
 void make_element_texts() {
     const width_value height = bar_height();
     for (uint32_t b = 0; b < width_classes; ++b) {
-        const width_value bar = resolved.bar_widths[b];
+        const width_value bar = options().bar_widths[b];
         if (!element_cache.bars[b].made_from(bar, height)) element_cache.bars[b].make_bar(bar, height);
         for (uint32_t s = 0; s < width_classes; ++s) {
             element_text& move = element_cache.moves[b * width_classes + s];
-            const width_value space = resolved.space_widths[s];
+            const width_value space = options().space_widths[s];
             if (!move.made_from(bar, space)) move.make_move(bar, space);
         }
     }
@@ -349,14 +354,14 @@ void draw_pattern_string(std::span<const uint8_t> values, std::span<const uint16
             const uint32_t b = (pattern >> shift) & 3;
             const uint32_t s = (pattern >> (shift + 2)) & 3;
             cursor = copy_element(cursor, element_cache.bars[b]);
-            const uint32_t bar_end = width + resolved.bar_widths[b].value;
+            const uint32_t bar_end = width + options().bar_widths[b].value;
             if (bar_count < recorded_bars) {
                 work_arena->bar_starts[bar_count] = static_cast<int32_t>(width);
                 work_arena->bar_ends[bar_count] = static_cast<int32_t>(bar_end) - 1;
                 ++bar_count;
             }
             cursor = copy_element(cursor, element_cache.moves[b * width_classes + s]);
-            width = bar_end + resolved.space_widths[s].value;
+            width = bar_end + options().space_widths[s].value;
             last_bar = b;
         }
         total = width;
@@ -365,7 +370,7 @@ void draw_pattern_string(std::span<const uint8_t> values, std::span<const uint16
     drawing.width.value = total;
     drawing.bar_count = bar_count;
     element_cache.last_bar_class = last_bar;
-    drawing.last_bar = resolved.bar_widths[last_bar];
+    drawing.last_bar = options().bar_widths[last_bar];
 }
 
 void draw_two_width_elements(uint32_t wide, uint32_t count) {

@@ -2,12 +2,14 @@
 // per bar with relative moves for the spaces, and a closing sequence that
 // prints the human-readable text and restores the host's state.
 //
-// An encoder calls symbol_begin(), then draw_bar()/draw_space() strictly
-// alternately starting with a bar (directly or through the walkers), then
-// symbol_end(). Encoders report errors before symbol_begin().
+// An encoder calls symbol_begin() with its request and work, then
+// draw_bar()/draw_space() strictly alternately starting with a bar (directly
+// or through the walkers), then symbol_end(). The bars take their widths and
+// height from the work's resolved options, as the encoder left them at
+// symbol_begin(). Encoders report errors before symbol_begin().
 #pragma once
 
-#include "request/resolved.h"
+#include "request/request.h"
 
 #include <array>
 #include <cstdint>
@@ -25,19 +27,22 @@ struct exact_length {
     int32_t whole() const;
 };
 
+// The symbol being drawn, from symbol_begin() to symbol_end().
 struct symbol_drawing {
-    exact_length width;         // all bars and spaces so far
-    uint32_t bar_count = 0;     // bars recorded in the edge lists
-    width_value last_bar;       // the most recent bar (a space move includes it)
-    uint32_t leading_gap_count = 0; // spaces before a gapped Code 39 symbol
+    const symbol_request* request = nullptr;
+    symbol_work* work = nullptr;
+    exact_length width;     // all bars and spaces so far
+    uint32_t bar_count = 0; // bars recorded in the edge lists
+    width_value last_bar;   // the most recent bar (a space move includes it)
     bool method_switched = false;
 };
 
 extern symbol_drawing drawing;
 
-void symbol_begin();
+// `leading_gaps`: spaces before a gapped Code 39 symbol, moved over first.
+void symbol_begin(const symbol_request& request, symbol_work& work, uint32_t leading_gaps = 0);
 // "SYM <identifier>;": tells the host a symbol of this type begins here.
-void write_symbol_marker();
+void write_symbol_marker(const symbol_request& request);
 // Bar and space of width class 1..4; answer the width drawn.
 width_value draw_bar(uint32_t width_class);
 width_value draw_space(uint32_t width_class);

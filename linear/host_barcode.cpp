@@ -7,10 +7,8 @@
 #include "host/output.h"
 #include "host/wide_division.h"
 
-#include "request/resolved.h"
 #include "linear/linear_texts.h"
 #include "request/identifiers.h"
-#include "request/job.h"
 #include "request/print_context.h"
 
 #include <algorithm>
@@ -19,10 +17,6 @@
 
 namespace bcfilt {
 namespace {
-
-uint32_t no_extra_value() {
-    return 0;
-}
 
 bool is_digit(uint8_t byte) {
     return byte >= '0' && byte <= '9';
@@ -47,8 +41,9 @@ void write_widths(const std::array<width_value, 4>& widths) {
 // The move to an escape request's horizontal offset (decipoints), in dots and
 // 20 dots short. Offsets below 24 decipoints give a move to the left, written
 // with its sign.
-int32_t escape_horizontal_dots() {
-    const auto dots = static_cast<int64_t>(quotient_wide(uint64_t{600} * job.escape_offset_x, 720)) - 20;
+int32_t escape_horizontal_dots(const symbol_request& request) {
+    const auto dots =
+        static_cast<int64_t>(quotient_wide(uint64_t{600} * request.escape.offset_x, 720)) - 20;
     return static_cast<int32_t>(std::min<int64_t>(dots, 0x7FFFFFFF));
 }
 
@@ -129,7 +124,7 @@ error_code check_given_check_digit(uint32_t host_type, std::span<const uint8_t> 
                                                                : error_wrong_check_digit;
 }
 
-uint32_t module_value() {
+uint32_t module_value(const resolved_parameters& resolved) {
     const auto& bars = resolved.bar_widths;
     const auto& spaces = resolved.space_widths;
     uint32_t places = 0;
@@ -149,26 +144,28 @@ uint32_t module_value() {
     return dots > 40000000 ? 0 : static_cast<uint32_t>(100 * dots + 20);
 }
 
-error_code emit_host_barcode(uint32_t (*extra_value)()) {
-    const uint32_t host_type = resolved.host_type;
+error_code encode_host_barcode(const symbol_request& request, symbol_work& work) {
+    const resolved_parameters& resolved = work.resolved;
+    const uint32_t host_type = request.row->host_type;
     const uint32_t h =
         std::clamp(resolved.bar_height_units, min_host_bar_height, max_host_bar_height);
-    const std::span<const uint8_t> data = job_data_bytes();
+    const std::span<const uint8_t> data = work.data;
+    const bool from_escape = request.from_escape();
     // The host would refuse a wrong check digit and draw nothing.
     if (const error_code error = check_given_check_digit(host_type, data)) return error;
 
     write_text(host_barcode_text::push);
-    write_command_introducer();
+    write_bytes(request.printing->introducer);
     write_text(host_barcode_text::open);
     write_text(host_barcode_text::unit);
-    write_symbol_marker();
+    write_symbol_marker(request);
 
     // The host draws from the top of the bars: up by h so that they stand on
     // the baseline, or to the escape request's place.
     if (host_type != host_barcode_type::postnet) {
         write_text(host_barcode_text::move);
-        if (job.escape_barcode_mode) {
-            write_signed(escape_horizontal_dots(), 0);
+        if (from_escape) {
+            write_signed(escape_horizontal_dots(request), 0);
             write_text(", 0; ");
         } else {
             write_text("0, -");
@@ -178,7 +175,7 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
     }
 
     const bool with_text =
-        !job.escape_barcode_mode && resolved.text_position >= 2 && resolved.text_position <= 5;
+        !from_escape && resolved.text_position >= 2 && resolved.text_position <= 5;
     write_text(host_barcode_text::barcode);
     write_unsigned(host_type, 0);
     write_text(with_text ? ", Y, " : ", N, ");
@@ -191,9 +188,10 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
     write_widths(resolved.space_widths);
     write_text("; ");
 
-    if (host_type != host_barcode_type::postnet && !job.escape_barcode_mode) {
+    if (host_type != host_barcode_type::postnet && !from_escape) {
         write_text(host_barcode_text::module_value);
-        write_unsigned(extra_value(), 0);
+        write_unsigned(request.row->variant == host_with_module_value ? module_value(resolved) : 0,
+                       0);
         write_byte(',');
         write_unsigned(h, 0);
         write_text("; ");
@@ -204,8 +202,8 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
     // number it stands for).
     constexpr uint32_t escape_ean = 5;
     constexpr uint32_t escape_upc_e = 6;
-    const uint32_t code = job.escape_code;
-    if (job.escape_barcode_mode && job.escape_text_flag &&
+    const uint32_t code = request.escape.code;
+    if (from_escape && request.escape.text &&
         (code == escape_ean || (code == escape_upc_e && data.size() == 6))) {
         write_text(host_barcode_text::before_line_depth);
         write_unsigned(h + 75, 0);
@@ -230,17 +228,10 @@ error_code emit_host_barcode(uint32_t (*extra_value)()) {
     // The cursor goes on past the bars, as after the symbols the plug-in
     // draws itself (an escape request keeps it where it was, as they do).
     exact_length width;
-    if (!job.escape_barcode_mode &&
+    if (!from_escape &&
         host_barcode_width(host_type, data, resolved.bar_widths, resolved.space_widths, width))
         write_cursor_advance(width);
     return error_none;
-}
-
-error_code encode_host_barcode() {
-    return emit_host_barcode(no_extra_value);
-}
-error_code encode_host_barcode_module_value() {
-    return emit_host_barcode(module_value);
 }
 
 } // namespace bcfilt

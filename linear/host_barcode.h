@@ -3,6 +3,7 @@
 #pragma once
 
 #include "request/error_codes.h"
+#include "request/request.h"
 
 #include <cstdint>
 #include <span>
@@ -13,14 +14,15 @@ namespace bcfilt {
 inline constexpr uint32_t min_host_bar_height = 60;
 inline constexpr uint32_t max_host_bar_height = 6600;
 
-// Writes the host barcode command for the current job (type from the type
-// table, data, height, resolved widths); answers 0. `extra_value` gives the
-// value of the extra-value command that follows it.
-error_code emit_host_barcode(uint32_t (*extra_value)());
+// The forms the type table's rows ask for (type_entry::variant): the extra
+// value after the barcode command is 0, or the module value.
+inline constexpr uint8_t host_without_module_value = 0;
+inline constexpr uint8_t host_with_module_value = 1;
 
-// The extra value of EAN-13 with module value: 100 * module + 20 when the bar and space widths of
-// classes 1..4 are exactly 1..4 modules of one whole number of dots; else 0.
-uint32_t module_value();
+// The extra value of EAN-13 with module value: 100 * module + 20 when the
+// bar and space widths of classes 1..4 are exactly 1..4 modules of one whole
+// number of dots; else 0.
+uint32_t module_value(const resolved_parameters& resolved);
 
 // The EAN/UPC check digit of `digits` (without it): weights 3 and 1
 // alternating from the right.
@@ -40,7 +42,8 @@ inline constexpr size_t upc_e_8_length = 8;
 // is not the right one (UPC-E in 8 digits always carries it).
 error_code check_given_check_digit(uint32_t host_type, std::span<const uint8_t> digits);
 
-error_code encode_host_barcode();
-error_code encode_host_barcode_module_value();
+// Writes the host barcode command for the request (the row's host type, the
+// data, height, resolved widths); refuses a wrong given check digit.
+error_code encode_host_barcode(const symbol_request& request, symbol_work& work);
 
 } // namespace bcfilt

@@ -2,13 +2,10 @@
 
 #include "host/output.h"
 #include "host/wide_division.h"
-#include "request/resolved.h"
 #include "linear/drawing.h"
 #include "linear/linear_texts.h"
 #include "linear/text_widths.inc"
 #include "request/identifiers.h"
-#include "request/job.h"
-#include "request/print_context.h"
 
 #include <algorithm>
 
@@ -26,7 +23,7 @@ constexpr std::string_view descenders =
 
 int32_t floor_half(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-uint32_t text_advance(std::span<const uint8_t> text) {
+uint32_t text_advance(std::span<const uint8_t> text, const resolved_parameters& resolved) {
     const uint32_t font = resolved.text_font;
     if (resolved.fixed_pitch) return (font == 1 ? 1024u : 1229u) * static_cast<uint32_t>(text.size());
     const bool italic = resolved.text_style == 1 || resolved.text_style == 2;
@@ -43,7 +40,7 @@ bool has_descender(std::span<const uint8_t> text) {
 
 // Writes the font's template with the size value in place of '#' and the
 // style's part in place of '@'.
-void write_font_template(int32_t size_value) {
+void write_font_template(int32_t size_value, const resolved_parameters& resolved) {
     const std::string_view text_template = text_font_templates[std::min<uint32_t>(resolved.text_font, 5)];
     for (const char c : text_template) {
         if (c == '#')
@@ -80,18 +77,18 @@ void write_move(std::string_view prefix, int32_t value, char final) {
 
 } // namespace
 
-bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout) {
+bool layout_symbol_text(std::span<const uint8_t> text, const resolved_parameters& resolved,
+                        bool gapped_code39, text_layout& layout) {
     layout = {};
-    layout.advance = text_advance(text);
+    layout.advance = text_advance(text, resolved);
     // An empty text (all of it removed by the encoder) prints nothing.
     if (layout.advance == 0) return false;
 
     const int64_t width = symbol_width();
     const uint32_t position = resolved.text_position;
     const int32_t height = resolved.bar_height_dp;
-    const bool compat_32772 = job.requested_typeface == type_id::code39_gapped;
 
-    const int64_t share = position == 3 ? 65 : compat_32772 ? 50 : 30;
+    const int64_t share = position == 3 ? 65 : gapped_code39 ? 50 : 30;
     const int64_t target = quotient_signed_wide(width * share, 100);
     int64_t size = quotient_signed_wide(target * 24576, layout.advance);
     if (position == 2 || position == 3) {
@@ -138,7 +135,7 @@ bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout) {
         layout.text_y = -height - raise - 15;
     }
     }
-    if (compat_32772) {
+    if (gapped_code39) {
         layout.box_y += 60;
         layout.text_y += 60;
     }
@@ -164,13 +161,20 @@ bool layout_symbol_text(std::span<const uint8_t> text, text_layout& layout) {
     return true;
 }
 
-void print_symbol_text() {
-    const std::span<const uint8_t> text(human_text.data, human_text.length);
+namespace {
+
+// One text line of the symbol: `text` at `position`.
+void print_text_line(const symbol_request& request, const symbol_work& work,
+                     std::span<const uint8_t> text, uint32_t position) {
+    resolved_parameters options = work.resolved;
+    options.text_position = position;
     text_layout layout;
-    if (!layout_symbol_text(text, layout)) return;
+    if (!layout_symbol_text(text, options, request.requested_typeface == type_id::code39_gapped,
+                            layout))
+        return;
 
     write_text("\x1b&f1s0S"sv);
-    if (resolved.text_position == 2 || resolved.text_position == 3) {
+    if (position == 2 || position == 3) {
         write_move("\x1b&a"sv, layout.box_y, 'V');
         write_move("\x1b*p"sv, layout.box_x, 'X');
         write_text("\x1b*c"sv);
@@ -181,41 +185,41 @@ void print_symbol_text() {
     }
     write_move("\x1b&a"sv, layout.text_y, 'V');
     write_move("\x1b*p"sv, layout.text_x, 'X');
-    if (printing.active_slot == 1) write_byte(15);
-    write_font_template(layout.size_value);
+    const bool secondary = request.printing->active_slot == 1;
+    if (secondary) write_byte(15);
+    write_font_template(layout.size_value, options);
     write_text_bytes(text);
-    if (printing.active_slot == 1) write_byte(14);
+    if (secondary) write_byte(14);
 }
 
-void print_escape_text() {
+} // namespace
+
+void print_symbol_text(const symbol_request& request, const symbol_work& work) {
+    print_text_line(request, work, {work.text.data, work.text.length}, work.resolved.text_position);
+}
+
+void print_escape_text(const symbol_request& request, const symbol_work& work) {
     write_text("\x1b&a+"sv);
-    write_unsigned(job.escape_offset_y, 0);
+    write_unsigned(request.escape.offset_y, 0);
     write_text("V\x1b&a+"sv);
-    write_unsigned(job.escape_offset_x, 0);
+    write_unsigned(request.escape.offset_x, 0);
     write_byte('H');
     write_text(escape_text_font);
     // Code 0 frames the data in stars; codes 132 to 134 leave out the
     // function characters 129 to 132.
-    const std::span<const uint8_t> data = job_data_bytes();
-    const bool stars = job.escape_code == 0;
-    const bool skip_functions = job.escape_code >= 132 && job.escape_code <= 134;
+    const bool stars = request.escape.code == 0;
+    const bool skip_functions = request.escape.code >= 132 && request.escape.code <= 134;
     if (stars) write_byte('*');
-    for (const uint8_t c : data)
+    for (const uint8_t c : work.data)
         if (!(skip_functions && c >= 129 && c <= 132)) write_byte(c);
     if (stars) write_byte('*');
 }
 
 symbol_text second_text_line;
 
-void print_second_text_line() {
+void print_second_text_line(const symbol_request& request, const symbol_work& work) {
     if (second_text_line.length == 0) return;
-    const symbol_text first = human_text;
-    const uint32_t first_position = resolved.text_position;
-    human_text = second_text_line;
-    resolved.text_position = 5;
-    print_symbol_text();
-    human_text = first;
-    resolved.text_position = first_position;
+    print_text_line(request, work, {second_text_line.data, second_text_line.length}, 5);
 }
 
 } // namespace bcfilt

@@ -17,6 +17,7 @@
 namespace bcfilt {
 
 font_slots job_fonts;
+font_job job;
 
 namespace {
 
@@ -226,14 +227,47 @@ void substitute_typeface() {
     }
 }
 
+// The font whose data are collected, as its selection left it when the
+// collection began: later selections (for the other slot, or one that never
+// completes) read into `job` without changing it.
+struct collected_font {
+    const type_entry* row = &type_table[0];
+    int32_t requested_typeface = 0;
+    bool compat_mode = false;
+    job_parameters params{};
+};
+collected_font font;
+
+const type_entry& font_type() {
+    return *font.row;
+}
+
+// The font's request for its data (`context`: counted or as text).
+symbol_request font_request(output_context context) {
+    symbol_request request;
+    request.row = font.row;
+    request.requested_typeface = font.requested_typeface;
+    request.context = context;
+    request.compat_mode = font.compat_mode;
+    request.params = font.params;
+    request.data = {work_arena->job_data, job.job_length};
+    request.printing = &update_print_context();
+    return request;
+}
+
 void start_collection() {
+    font = {&type_table[static_cast<uint32_t>(job.type_index)], job.requested_typeface,
+            job.compat_mode, job.params};
     job.job_length = 0;
     collection.too_long = false;
     collection.at_limit = false;
     stream.resume_state = stream.stream_state = collect_barcode_data;
-    update_print_context();
-    collection.setup_error = resolve_parameters();
-    collection.remaining_capacity = job.max_length;
+    // The selection's own effect, and whether its parameters will do.
+    const symbol_request request = font_request(context_text);
+    write_font_pitch(request);
+    symbol_work work;
+    collection.setup_error = resolve_parameters(request, work);
+    collection.remaining_capacity = font_type().max_length;
 }
 
 void restore_pass_through() {
@@ -625,51 +659,52 @@ void replay_slot(uint8_t slot) {
 bool is_terminator(uint8_t byte) {
     // Every terminator is a control byte or the space: data bytes are above.
     if (byte > ' ') return false;
-    const auto set = terminator_sets[job.terminators];
+    const auto set = terminator_sets[font_type().terminators];
     return std::find(set.begin(), set.end(), byte) != set.end();
 }
 
-bool checks_own_length() {
-    return type_table[static_cast<uint32_t>(job.type_index)].has(type_flag::own_length_check);
+// Shorter data than the type's minimum is refused, unless the encoder
+// checks the length itself.
+bool too_short(uint32_t length) {
+    const type_entry& type = font_type();
+    return length < type.min_length && !type.has(type_flag::own_length_check);
 }
 
 void empty_collection() {
     job.job_length = 0;
-    collection.remaining_capacity = job.max_length;
+    collection.remaining_capacity = font_type().max_length;
     collection.too_long = false;
     collection.at_limit = false;
 }
 
 // The data ends at `terminator`.
 void end_of_data(uint8_t terminator) {
-    update_print_context();
+    const symbol_request request = font_request(context_text);
     error_code error = error_none;
     if (job.job_length > 0 && collection.setup_error != 0)
         error = collection.setup_error;
     else if (collection.too_long || collection.at_limit)
         error = error_data_too_long;
-    else if (job.job_length > 0 && job.job_length < job.min_length && !checks_own_length())
+    else if (job.job_length > 0 && too_short(job.job_length))
         error = error_data_too_short;
 
-    if (error == 0) {
-        job.output_context = context_text;
-        if (job.terminators == ends_at_escape) {
-            // Only CR and LF before a FF, or nothing at all: not a symbol.
-            const auto data = job_data_bytes();
-            const auto other = std::find_if(data.begin(), data.end(),
-                                            [](uint8_t b) { return b != '\r' && b != '\n'; });
-            if (other == data.end() || *other == '\f') {
-                if (other != data.end()) stream.resume_state = method_pass_through();
-                write_bytes(data);
-            } else {
-                error = encode_request();
-            }
+    if (error != error_none) {
+        refuse_symbol(request, error);
+    } else if (font_type().terminators == ends_at_escape) {
+        // Only CR and LF before a FF, or nothing at all: not a symbol.
+        const auto data = request.data;
+        const auto other = std::find_if(data.begin(), data.end(),
+                                        [](uint8_t b) { return b != '\r' && b != '\n'; });
+        if (other == data.end() || *other == '\f') {
+            if (other != data.end()) stream.resume_state = method_pass_through();
+            write_bytes(data);
         } else {
-            if (terminator == '\f') restore_pass_through();
-            error = encode_request();
+            print_symbol(request);
         }
+    } else {
+        if (terminator == '\f') restore_pass_through();
+        print_symbol(request);
     }
-    if (error != 0) report_error(error, 4);
     empty_collection();
 }
 
@@ -683,16 +718,15 @@ void transparent_data() {
     stream.stream_state = stream.resume_state;
     const uint32_t count = collection.transparent_count;
     job.job_length = std::min(count, max_symbol_data);
-    update_print_context();
+    const symbol_request request = font_request(context_transparent);
     error_code error = collection.setup_error;
-    if (error == 0 && (count > max_symbol_data || count > job.max_length))
+    if (error == 0 && (count > max_symbol_data || count > font_type().max_length))
         error = error_data_too_long;
-    if (error == 0 && count < job.min_length && !checks_own_length()) error = error_data_too_short;
-    if (error == 0) {
-        job.output_context = context_transparent;
-        error = encode_request();
-    }
-    if (error != 0) report_error(error, 1);
+    if (error == 0 && too_short(count)) error = error_data_too_short;
+    if (error == 0)
+        print_symbol(request);
+    else
+        refuse_symbol(request, error);
     empty_collection();
 }
 
@@ -771,12 +805,10 @@ void end_barcode_font_for_symbol_set(uint8_t slot) {
 }
 
 void start_transparent_data(uint32_t count) {
-    if (count > std::min(job.max_length, max_symbol_data)) {
+    if (count > std::min<uint32_t>(font_type().max_length, max_symbol_data)) {
         // More than the symbol may hold: refused at once, and the bytes are
         // the host's transparent print data (the font stays selected).
-        update_print_context();
-        job.output_context = context_transparent;
-        report_error(error_data_too_long, 1);
+        refuse_symbol(font_request(context_transparent), error_data_too_long);
         start_counted_transfer(count);
         return;
     }

@@ -5,12 +5,25 @@
 
 #include "request/job.h"
 #include "request/print_context.h"
+#include "request/request.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 
 namespace bcfilt {
+
+// The barcode font's request as its selection and its data build it.
+struct font_job {
+    int32_t type_identifier = 0;
+    int32_t requested_typeface = 0; // as given, before substitutions
+    int32_t type_index = 0;
+    uint32_t job_length = 0; // data bytes collected in job_data
+    job_parameters params{};
+    bool compat_mode = false;
+};
+
+extern font_job job;
 
 inline constexpr uint32_t primary_value_size = 12;
 inline constexpr uint32_t primary_characteristics = 6;

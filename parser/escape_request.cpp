@@ -2,16 +2,16 @@
 
 #include "host/arena.h"
 #include "host/hex_escape.h"
-#include "symbols/type_table.h"
-#include "symbols/dispatch.h"
-#include "symbols/messages.h"
+#include "linear/host_barcode.h"
 #include "parser/barcode_job.h"
 #include "parser/decimal_digits.h"
 #include "parser/parser.h"
-#include "linear/host_barcode.h"
 #include "parser/parser_texts.h"
 #include "parser/stream.h"
 #include "request/identifiers.h"
+#include "symbols/dispatch.h"
+#include "symbols/messages.h"
+#include "symbols/type_table.h"
 
 #include <algorithm>
 #include <array>
@@ -39,8 +39,10 @@ struct escape_request {
 escape_request request;
 
 // The data while the request is read: the escape collection occupies the
-// start of job_data, so the data waits in the conversion area.
-uint8_t* request_data() { return work_arena->conversion_buffer; }
+// start of job_data, so the data waits in an area of its own.
+uint8_t* request_data() {
+    return work_arena->escape_request_data;
+}
 
 uint8_t current() { return pump.current_byte; }
 
@@ -173,8 +175,7 @@ uint32_t rounded_percent(uint32_t percent, uint32_t width) {
     return product / 100 + (product % 100 > 49 ? 1 : 0);
 }
 
-void set_widths(parameter p, uint32_t narrow, uint32_t wide) {
-    job_parameter& target = job.params[p];
+void set_widths(job_parameter& target, uint32_t narrow, uint32_t wide) {
     target.values = {static_cast<int32_t>(narrow), static_cast<int32_t>(wide),
                      static_cast<int32_t>(narrow + wide), static_cast<int32_t>(2 * wide)};
     target.places = {};
@@ -223,24 +224,24 @@ error_code end_of_request() {
     // EAN/UPC data with its own check digit (no '?'): the digit, left after
     // the data, must be the right one, or the symbol would carry another
     // number than the job's.
+    symbol_request escape;
+    escape.row = find_type(result.identifier);
+    escape.requested_typeface = result.identifier;
+    escape.from = front_end::escape_sequence;
+    escape.context = context_text;
+    escape.printing = &update_print_context();
     if (code == 5 && !check && data[length] != ean_check_digit({data, length})) {
         discard_escape();
-        update_print_context();
-        job.type_identifier = result.identifier;
-        job.escape_barcode_mode = true;
-        report_error(error_wrong_check_digit, 17);
-        job.escape_barcode_mode = false;
+        refuse_symbol(escape, error_wrong_check_digit);
         return error_none;
     }
 
-    clear_job_parameters();
-    job.type_identifier = job.requested_typeface = result.identifier;
-    job.params[param_t] = {{result.identifier}, {}, 1, 0};
-    job.params[param_p] = {{101}, {}, 1, 0};
-    job.compat_mode = false;
-    job.escape_offset_x = 7200 * v[f_x] / unit + 7200 * extra / extra_unit;
-    job.escape_offset_y = 7200 * v[f_y] / unit;
-    job.params[param_v] = {{static_cast<int32_t>(720 * height / height_unit)}, {}, 1, 0};
+    job_parameters& params = escape.params;
+    params[param_t] = {{result.identifier}, {}, 1, 0};
+    params[param_p] = {{101}, {}, 1, 0};
+    escape.escape.offset_x = 7200 * v[f_x] / unit + 7200 * extra / extra_unit;
+    escape.escape.offset_y = 7200 * v[f_y] / unit;
+    params[param_v] = {{static_cast<int32_t>(720 * height / height_unit)}, {}, 1, 0};
     // EAN/UPC keep their types' module widths: the host draws them in
     // modules, and the request's narrow/wide pair would not scan (UPC-E too).
     if (code != 5 && code != 6) {
@@ -256,26 +257,16 @@ error_code end_of_request() {
             ++wide;
             ++narrow;
         }
-        set_widths(param_b, narrow, wide);
-        set_widths(param_s, narrow, wide);
+        set_widths(params[param_b], narrow, wide);
+        set_widths(params[param_s], narrow, wide);
     }
-    job.escape_text_flag = text;
-    job.escape_code = code;
+    escape.escape.text = text;
+    escape.escape.code = code;
 
-    // The escape collection is done with: the data moves to its place.
+    // The escape collection is done with.
     discard_escape();
-    std::memcpy(work_arena->job_data, data, length);
-    job.job_length = length;
-    job.type_index = lookup_type(job.type_identifier);
-    update_print_context();
-    resolve_parameters();
-    job.output_context = context_text;
-    job.escape_barcode_mode = true;
-    const error_code error = encode_request();
-    if (error != error_none) report_error(error, 17);
-    job.escape_barcode_mode = false;
-    clear_job_parameters();
-    job.job_length = 0;
+    escape.data = {data, length};
+    print_symbol(escape);
     return error_none;
 }
 

@@ -11,9 +11,9 @@
 #include "parser/parser_texts.h"
 #include "parser/stream.h"
 #include "request/identifiers.h"
-#include "request/job.h"
-#include "request/resolved.h"
-#include "symbols/command_symbols.h"
+#include "request/request.h"
+#include "symbols/dispatch.h"
+#include "symbols/type_table.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +21,8 @@
 #include <span>
 
 namespace bcfilt {
+
+symbol_printer host_symbol_printer = print_symbol;
 
 namespace {
 
@@ -202,52 +204,31 @@ xbar_command xbar_reading;
 
 // -- handing a symbol down --------------------------------------------------------
 
-// A host-language symbol may be printed while the PCL side has work pending
-// in the same areas: a barcode font's data collected before the command
-// introducer (job_data, the job, the resolved parameters), an escape
-// sequence being collected (job_data) or a barcode escape sequence's data
-// (the conversion area). It is put aside and back around the symbol.
-struct interrupted_request {
-    barcode_job job;
-    resolved_parameters resolved;
-    uint32_t job_data_length = 0;
-};
-
-interrupted_request interrupted;
-
-void begin_request() {
-    interrupted.job = job;
-    interrupted.resolved = resolved;
-    const uint32_t pending = std::min<uint32_t>(std::max(job.job_length, stream.escape_length),
-                                                sizeof(BIG_ARRAYS::interrupted_job_data));
-    interrupted.job_data_length = pending;
-    std::memcpy(work_arena->interrupted_job_data, work_arena->job_data, pending);
-    std::memcpy(work_arena->interrupted_request_data, work_arena->conversion_buffer,
-                sizeof(BIG_ARRAYS::interrupted_request_data));
-    job.params = {};
-    job.job_length = 0;
-    resolved = {};
-    reset_matrix_options();
+// A host-language symbol's request: the command's data and the options it
+// gives, in the form the encoders take them (its parser has checked them;
+// what a command leaves unset has its default).
+symbol_request command_request(int32_t identifier, std::span<const uint8_t> data) {
+    symbol_request request;
+    request.row = find_type(identifier);
+    request.requested_typeface = identifier;
+    request.from = front_end::host_command;
+    request.context = context_command;
+    request.data = data;
+    resolved_parameters& options = request.given_options;
+    options.qr_level = default_qr_level;
+    options.qr_mask = 0;              // automatic
+    options.matrix_module_option = 1; // not inverted
+    options.matrix_module_size = default_module_size;
+    options.qr_mode = default_qr_option;
+    return request;
 }
 
-void finish_request(int32_t identifier, error_code refusal) {
-    update_print_context();
+void finish_request(symbol_request& request, error_code refusal) {
+    request.printing = &update_print_context();
     if (refusal != error_none)
-        refuse_command_symbol(identifier, refusal);
+        refuse_symbol(request, refusal);
     else
-        print_command_symbol(identifier);
-    std::memcpy(work_arena->job_data, work_arena->interrupted_job_data,
-                interrupted.job_data_length);
-    std::memcpy(work_arena->conversion_buffer, work_arena->interrupted_request_data,
-                sizeof(BIG_ARRAYS::interrupted_request_data));
-    job = interrupted.job;
-    resolved = interrupted.resolved;
-}
-
-void set_job_data(std::span<const uint8_t> data) {
-    const auto length = static_cast<uint32_t>(std::min<size_t>(data.size(), job_data_size));
-    std::memcpy(work_arena->job_data, data.data(), length);
-    job.job_length = length;
+        host_symbol_printer(request);
 }
 
 bool is_qr(uint32_t number) {
@@ -262,17 +243,18 @@ int32_t matrix_identifier(uint32_t number) {
 
 // Prints a Data Matrix or QR Code symbol, or its refusal.
 void print_matrix(const matrix_options& options, std::span<const uint8_t> data, bool too_long) {
-    begin_request();
-    set_job_data(data);
-    resolved.matrix_module_size = options.module_size;
-    resolved.matrix_size_min = options.size_min;
-    resolved.matrix_size_max = options.size_max;
-    resolved.matrix_module_option = 1; // not inverted
+    symbol_request request =
+        command_request(matrix_identifier(options.number),
+                        data.first(std::min<size_t>(data.size(), job_data_size)));
+    resolved_parameters& given = request.given_options;
+    given.matrix_module_size = options.module_size;
+    given.matrix_size_min = options.size_min;
+    given.matrix_size_max = options.size_max;
     if (is_qr(options.number)) {
-        resolved.matrix_s_option = options.qr_option;
-        resolved.matrix_option = options.qr_level - 1;
+        given.qr_mode = options.qr_option;
+        given.qr_level = options.qr_level;
     }
-    finish_request(matrix_identifier(options.number), too_long ? error_data_too_long : error_none);
+    finish_request(request, too_long ? error_data_too_long : error_none);
 }
 
 std::span<uint8_t> string_data() {
@@ -604,12 +586,11 @@ void print_australia_post() {
     static_assert(id::australia_post_customer_2 == id::australia_post_standard + 1 &&
                   id::australia_post_customer_3 == id::australia_post_standard + 2 &&
                   id::australia_post_reply_paid == id::australia_post_standard + 3);
-    begin_request();
-    set_job_data(data);
-    job.params[param_p] = {{table_value(barc.letter)}, {}, 1, 1};
-    finish_request(id::australia_post_standard +
-                       static_cast<int32_t>(number - barc_australia_post_standard),
-                   error_none);
+    symbol_request request = command_request(
+        id::australia_post_standard + static_cast<int32_t>(number - barc_australia_post_standard),
+        data);
+    request.params[param_p] = {{table_value(barc.letter)}, {}, 1, 1};
+    finish_request(request, error_none);
 }
 
 void print_intelligent_mail() {
@@ -622,10 +603,9 @@ void print_intelligent_mail() {
         if (!is_digit(b)) return;
         bytes[digits++] = b;
     }
-    begin_request();
-    set_job_data({bytes, digits});
-    resolved.text_position = text_position_of(barc.letter);
-    finish_request(id::intelligent_mail, error_none);
+    symbol_request request = command_request(id::intelligent_mail, {bytes, digits});
+    request.given_options.text_position = text_position_of(barc.letter);
+    finish_request(request, error_none);
 }
 
 // The byte after the postal string's closing quote: the rest of the command
@@ -889,8 +869,7 @@ void build_xbar_symbol() {
         }
     }
 
-    begin_request();
-    uint8_t* const text = work_arena->job_data;
+    uint8_t* const text = work_arena->symbol_data;
     uint32_t n = 0;
     const auto field = [&](uint32_t value, uint32_t width) {
         n += write_number(text + n, value, width);
@@ -914,8 +893,8 @@ void build_xbar_symbol() {
         n += static_cast<uint32_t>(maxicode_fixed_fields.size());
     }
     std::memcpy(text + n, message, message_length);
-    job.job_length = n + message_length;
-    finish_request(id::maxicode, error_none);
+    symbol_request request = command_request(id::maxicode, {text, n + message_length});
+    finish_request(request, error_none);
 }
 
 // After the data: the rest of the command up to its ';'.
@@ -962,8 +941,8 @@ void read_xbar_data_again() {
 
 void xbar_terminated_data() {
     if (++xbar_reading.received > xbar_terminated_window) {
-        begin_request();
-        finish_request(id::maxicode, error_data_too_long);
+        symbol_request request = command_request(id::maxicode, {});
+        finish_request(request, error_data_too_long);
         for (uint32_t i = 0; i < xbar_reading.end_text.index; ++i)
             append_xbar_byte(xbar_reading.end_text.bytes[i]);
         append_xbar_byte(current());
@@ -1039,7 +1018,6 @@ void host_barcodes_startup() {
     streamed = {};
     xbar = {};
     xbar_reading = {};
-    interrupted = {};
 }
 
 void act_barc() {

@@ -5,11 +5,19 @@
 // command state of the keyword recognizer (parser/keywords.h).
 #pragma once
 
+#include "request/error_codes.h"
+#include "request/request.h"
+
 #include <cstdint>
 
 namespace bcfilt {
 
 void host_barcodes_startup();
+
+// Where the host language's symbol requests go: print_symbol. A test seam:
+// unit tests record the requests the parser makes instead.
+using symbol_printer = error_code (*)(const symbol_request& request);
+extern symbol_printer host_symbol_printer;
 
 // Keyword actions, run on the keyword's last letter.
 void act_barc();

@@ -13,6 +13,7 @@ namespace bcfilt {
 bool status_count_flag = false;
 uint16_t unit_code = 0;
 control_letter_fn run_control_letter = nullptr;
+print_context printing;
 
 void parser_startup(uint16_t host_unit, control_letter_fn control_letter) {
     unit_code = host_unit;
@@ -27,7 +28,7 @@ void parser_startup(uint16_t host_unit, control_letter_fn control_letter) {
     pump.parser_state = stream_watch;
 }
 
-void update_print_context() {
+const print_context& update_print_context() {
     printing.introducer = command_language.introducer;
     printing.pcl_unit = stream.pcl_unit;
     printing.text_method = stream.text_method;
@@ -41,6 +42,7 @@ void update_print_context() {
     printing.primary_font_length = static_cast<uint32_t>(
         primary_font_restore(std::span(printing.primary_font).first<primary_font_restore_size>())
             .size());
+    return printing;
 }
 
 uint32_t held_stream_bytes() {

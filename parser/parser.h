@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/module_state.h"
+#include "request/print_context.h"
 
 #include <cstdint>
 
@@ -22,9 +23,10 @@ extern control_letter_fn run_control_letter;
 // Installs the parser's initial state; `host_unit` is the host's unit code.
 void parser_startup(uint16_t host_unit, control_letter_fn control_letter);
 
-// Copies what drawing needs of the stream's state into the print context;
-// called before every request handed to the symbol layer.
-void update_print_context();
+// What drawing needs of the stream's state, filled before every request
+// handed to the symbol layer (the request points to it).
+extern print_context printing;
+const print_context& update_print_context();
 
 // Bytes of the print stream the plug-in holds: those of an unfinished
 // request, string, escape sequence or command, a streamed symbol's strings

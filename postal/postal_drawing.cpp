@@ -2,7 +2,6 @@
 
 #include "host/output.h"
 #include "postal/postal_texts.h"
-#include "request/job.h"
 #include "request/print_context.h"
 
 #include <algorithm>
@@ -21,17 +20,17 @@ void write_move(int32_t dx, int32_t dy) {
 
 } // namespace
 
-void draw_postal_bars(std::span<const bar_state> bars, const postal_geometry& geometry,
-                      const postal_text_line& line) {
+void draw_postal_bars(const symbol_request& request, std::span<const bar_state> bars,
+                      const postal_geometry& geometry, const postal_text_line& line) {
     if (bars.empty()) return;
-    const bool in_command = job.output_context == context_command;
+    const bool in_command = request.in_command();
     int32_t tallest = 0;
     for (const bar_shape& shape : geometry.shapes)
         tallest = std::max<int32_t>(tallest, shape.top);
 
-    if (!in_command) write_command_introducer();
+    if (!in_command) write_bytes(request.printing->introducer);
     write_text(postal_text::open);
-    write_unsigned(static_cast<uint32_t>(job.type_identifier), 0);
+    write_unsigned(static_cast<uint32_t>(request.identifier()), 0);
     write_byte(';');
     // The reference line (the foot of the descenders): the cursor's line in
     // PCL; `tallest` below the cursor inside a command.

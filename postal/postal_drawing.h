@@ -3,6 +3,7 @@
 #pragma once
 
 #include "postal/bar_state.h"
+#include "request/request.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,7 @@ struct postal_text_line {
 // Writes the symbol. In PCL (output context other than 2) the bars stand on
 // the cursor's line and the cursor ends at the symbol's right edge; inside a
 // host-language command their tops hang from the cursor, which does not move.
-void draw_postal_bars(std::span<const bar_state> bars, const postal_geometry& geometry,
-                      const postal_text_line& line);
+void draw_postal_bars(const symbol_request& request, std::span<const bar_state> bars,
+                      const postal_geometry& geometry, const postal_text_line& line);
 
 } // namespace bcfilt

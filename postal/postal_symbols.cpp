@@ -4,8 +4,6 @@
 #include "postal/intelligent_mail.h"
 #include "postal/postal_drawing.h"
 #include "postal/rm4scc.h"
-#include "request/job.h"
-#include "request/resolved.h"
 
 #include <array>
 
@@ -27,49 +25,38 @@ error_code refused(const postal_status& status) {
     return status.error;
 }
 
-error_code australia_post(auspost_format format) {
-    std::array<bar_state, auspost_max_bars> bars{};
-    uint32_t count = 0;
-    const auto table = static_cast<uint32_t>(job.params[param_p].values[0]);
-    const postal_status status = auspost_symbol(format, job_data_bytes(), table, bars, count);
-    if (status.error != error_none) return refused(status);
-    draw_postal_bars(std::span<const bar_state>(bars).first(count), australia_post_geometry, {});
-    return error_none;
-}
-
 } // namespace
 
-error_code encode_rm4scc() {
+error_code encode_australia_post(const symbol_request& request, symbol_work& work) {
+    std::array<bar_state, auspost_max_bars> bars{};
+    uint32_t count = 0;
+    const auto format = static_cast<auspost_format>(request.row->variant);
+    const auto table = static_cast<uint32_t>(work.params[param_p].values[0]);
+    const postal_status status = auspost_symbol(format, work.data, table, bars, count);
+    if (status.error != error_none) return refused(status);
+    draw_postal_bars(request, std::span<const bar_state>(bars).first(count),
+                     australia_post_geometry, {});
+    return error_none;
+}
+
+error_code encode_rm4scc(const symbol_request& request, symbol_work& work) {
     std::array<bar_state, rm4scc6_bar_count> bars{};
-    const postal_status status = rm4scc6_encode(job_data_bytes(), bars);
+    const postal_status status = rm4scc6_encode(work.data, bars);
     if (status.error != error_none) return refused(status);
-    draw_postal_bars(bars, rm4scc_geometry, {});
+    draw_postal_bars(request, bars, rm4scc_geometry, {});
     return error_none;
 }
 
-error_code encode_intelligent_mail() {
+error_code encode_intelligent_mail(const symbol_request& request, symbol_work& work) {
     std::array<bar_state, imail_bar_count> bars{};
-    const postal_status status = imail_encode(job_data_bytes(), bars);
+    const postal_status status = imail_encode(work.data, bars);
     if (status.error != error_none) return refused(status);
-    const imail_text text = imail_human_text(job_data_bytes());
+    const imail_text text = imail_human_text(work.data);
     postal_text_line line;
-    if (resolved.text_position == 4) line = {text.view(), imail_text_offset_below};
-    if (resolved.text_position == 5) line = {text.view(), imail_text_offset_above};
-    draw_postal_bars(bars, intelligent_mail_geometry, line);
+    if (work.resolved.text_position == 4) line = {text.view(), imail_text_offset_below};
+    if (work.resolved.text_position == 5) line = {text.view(), imail_text_offset_above};
+    draw_postal_bars(request, bars, intelligent_mail_geometry, line);
     return error_none;
-}
-
-error_code encode_australia_post_standard() {
-    return australia_post(auspost_format::standard);
-}
-error_code encode_australia_post_customer_2() {
-    return australia_post(auspost_format::customer_2);
-}
-error_code encode_australia_post_customer_3() {
-    return australia_post(auspost_format::customer_3);
-}
-error_code encode_australia_post_reply_paid() {
-    return australia_post(auspost_format::reply_paid);
 }
 
 } // namespace bcfilt

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "request/error_codes.h"
+#include "request/request.h"
 
 namespace bcfilt {
 
-error_code encode_rm4scc();
-error_code encode_intelligent_mail();
-error_code encode_australia_post_standard();
-error_code encode_australia_post_customer_2();
-error_code encode_australia_post_customer_3();
-error_code encode_australia_post_reply_paid();
+error_code encode_rm4scc(const symbol_request& request, symbol_work& work);
+error_code encode_intelligent_mail(const symbol_request& request, symbol_work& work);
+// The row's variant is the auspost_format (postal/auspost.h).
+error_code encode_australia_post(const symbol_request& request, symbol_work& work);
 
 } // namespace bcfilt

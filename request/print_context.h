@@ -1,6 +1,7 @@
 // What drawing a symbol needs to know of the print stream around it: the
-// parser copies it here before every request it hands down, so the symbol
-// layer and the encoders never read the parser's own state.
+// parser fills one before every request it hands down and the request points
+// to it, so the symbol layer and the encoders never read the parser's own
+// state.
 #pragma once
 
 #include "request/job.h"
@@ -29,10 +30,5 @@ struct print_context {
     std::array<uint8_t, 96> primary_font{};
     uint32_t primary_font_length = 0;
 };
-
-extern print_context printing;
-
-// The command introducer the stream uses now.
-void write_command_introducer();
 
 } // namespace bcfilt

@@ -1,6 +1,6 @@
-// A request's parameters resolved for drawing: widths, heights, text
-// options and the options of the two-dimensional codes, and the text printed
-// under the symbol.
+// A request's parameters resolved for drawing: widths, heights, text options
+// and the options of the two-dimensional codes, in the form the encoders'
+// cores take them; and the text printed under the symbol.
 #pragma once
 
 #include <array>
@@ -26,31 +26,15 @@ struct resolved_parameters {
     uint32_t text_font = 0;  // 0..5
     uint32_t text_style = 0; // 0..4
     bool fixed_pitch = true;
-    uint32_t host_type = 0; // the host's own barcode type, for host-drawn symbols
-    // Two-dimensional options carried by the font's fields.
-    uint32_t matrix_option = 0;
+    bool compat_mode = false; // an older font's rules (the request's, or its type's)
+    // Two-dimensional options.
+    uint32_t qr_level = 0; // error correction 1 L .. 4 H
     uint32_t matrix_size_min = 0;
     uint32_t matrix_size_max = 0;
-    int32_t matrix_mask = 0;
-    uint32_t matrix_module_option = 0;
-    uint32_t matrix_module_size = 0;
-    uint32_t matrix_s_option = 0;
-};
-
-extern resolved_parameters resolved;
-
-// Resolved values that one symbol changes for itself only (the compatibility
-// fonts' own widths and heights): restored when the scope ends, so the
-// font's later data starts from the same values.
-class resolved_scope {
-  public:
-    resolved_scope() : saved_(resolved) {}
-    ~resolved_scope() { resolved = saved_; }
-    resolved_scope(const resolved_scope&) = delete;
-    resolved_scope& operator=(const resolved_scope&) = delete;
-
-  private:
-    resolved_parameters saved_;
+    int32_t qr_mask = 0;               // 0 automatic, else mask + 1
+    uint32_t matrix_module_option = 0; // 2 inverted
+    uint32_t matrix_module_size = 0;   // 1/600 inch
+    uint32_t qr_mode = 0;              // QR Code's encoding mode (3: bytes)
 };
 
 // The human-readable text of the symbol being drawn: starts as the checked
@@ -59,6 +43,5 @@ struct symbol_text {
     uint8_t* data = nullptr;
     uint32_t length = 0;
 };
-extern symbol_text human_text;
 
 } // namespace bcfilt

@@ -1,42 +1,66 @@
-// From a resolved request to its encoder: the data checked, the type's
-// encoder called, its output kept only if it fits.
+// From a request to its encoder: the parameters resolved, the data checked,
+// the type's encoder called, its output kept only if it fits.
 #include "symbols/dispatch.h"
 
 #include "host/arena.h"
 #include "host/hex_escape.h"
 #include "host/output.h"
 #include "host/pump.h"
-#include "linear/drawing.h"
-#include "request/job.h"
 #include "symbols/messages.h"
-#include "symbols/type_table.h"
+
+#include <cstring>
 
 namespace bcfilt {
 
-error_code encode_current() {
-    if (job.job_length == 0) return error_none;
+namespace {
+
+// The work of a request with data: resolved, copied into the symbol data
+// area, checked, encoded.
+error_code encode(const symbol_request& request) {
+    symbol_work work;
+    if (request.from == front_end::host_command) {
+        work.resolved = request.given_options;
+        work.params = request.params;
+    } else {
+        const error_code error = resolve_parameters(request, work);
+        // A font refuses its symbols before their data when its parameters
+        // do not resolve; an escape request draws with what resolved.
+        if (error != error_none && !request.from_escape()) return error;
+    }
+    // The encoder's working copy: it may rewrite and lengthen it.
+    uint8_t* const area = work_arena->symbol_data;
+    const size_t length = std::min<size_t>(request.data.size(), symbol_data_size);
+    if (request.data.data() != area) std::memmove(area, request.data.data(), length);
+    work.data = {area, length};
     // Hex escapes stand for any byte in every symbology's data. The
     // two-dimensional encoders decode their own data (a host-language
     // command's data too); an escape request has decoded its data already.
-    if (type_table[static_cast<uint32_t>(job.type_index)].dimension_class != two_dimensional &&
-        !job.escape_barcode_mode)
-        job.job_length = decode_hex_escapes(job_data_bytes());
-    if (const error_code error = check_data()) return error;
-    if (job.job_length == 0) return error_none;
-    drawing.leading_gap_count = 0;
-    human_text = {work_arena->job_data, job.job_length};
-    return type_table[static_cast<uint32_t>(job.type_index)].encoder();
+    if (request.row->dimension_class != two_dimensional && !request.from_escape())
+        work.data = work.data.first(decode_hex_escapes(work.data));
+    if (const error_code error = check_data(request, work)) return error;
+    if (work.data.empty()) return error_none;
+    work.text = {work.data.data(), static_cast<uint32_t>(work.data.size())};
+    return request.row->encoder(request, work);
 }
 
-error_code encode_request() {
+} // namespace
+
+error_code print_symbol(const symbol_request& request) {
     const output_mark mark = begin_bounded_output(symbol_reserve());
-    const error_code error = encode_current();
+    const error_code error = request.data.empty() ? error_none : encode(request);
     const bool fitted = end_bounded_output(mark);
     symbol_drawn();
-    if (fitted) return error;
     // While the input may wait, a symbol finds all the room a call can give
     // one: more is too long. Otherwise this call's output is full.
-    return pump.may_stop ? error_data_too_long : error_output_full;
+    const error_code answer = fitted          ? error
+                              : pump.may_stop ? error_data_too_long
+                                              : error_output_full;
+    report_error(request, answer);
+    return answer;
+}
+
+void refuse_symbol(const symbol_request& request, error_code error) {
+    report_error(request, error);
 }
 
 } // namespace bcfilt

@@ -2,10 +2,9 @@
 
 #include "host/output.h"
 #include "host/pump.h"
-#include "request/job.h"
 #include "request/print_context.h"
+#include "request/request.h"
 #include "symbols/symbols_texts.h"
-#include "symbols/type_table.h"
 
 #include <algorithm>
 #include <array>
@@ -97,26 +96,26 @@ void write_count(uint8_t* at, uint32_t count) {
 
 // The note at the refused symbol's place, leaving `reserve` more free;
 // answers whether it fitted, and where its message begins.
-bool write_note(std::string_view message, uint32_t reserve, uint8_t** message_at = nullptr) {
+bool write_note(const symbol_request& request, std::string_view message, uint32_t reserve,
+                uint8_t** message_at = nullptr) {
     const output_mark mark = begin_bounded_output(pass_through_reserve() + reserve);
     // A request made inside the host language finds the host there already.
-    const bool in_command_language = job.output_context == context_command;
-    if (!in_command_language) write_command_introducer();
+    const bool in_command_language = request.in_command();
+    if (!in_command_language) write_bytes(request.printing->introducer);
     write_text(message_text::open);
-    if (!job.escape_barcode_mode) write_text(message_text::raise);
+    if (!request.from_escape()) write_text(message_text::raise);
     write_text(message_text::before_message);
     if (message_at != nullptr) *message_at = output.cursor;
     write_text(message);
     write_text(message_text::after_message);
     // The note's distance from the cursor: written "4.27", "6.0", "3.0" ...
-    const type_entry* type = find_type(job.type_identifier);
-    const uint32_t offset = type != nullptr ? type->note_offset : default_note_offset;
+    const uint32_t offset = request.row != nullptr ? request.row->note_offset : default_note_offset;
     write_unsigned(offset / 100, 0);
     write_byte('.');
     write_unsigned(offset % 100, 0);
     write_text(message_text::end_note);
     // The cursor goes back where the symbol would have left it.
-    if (!job.escape_barcode_mode) write_text(message_text::lower);
+    if (!request.from_escape()) write_text(message_text::lower);
     write_text(message_text::close);
     if (!in_command_language) write_text(message_text::leave);
     return end_bounded_output(mark);
@@ -141,9 +140,9 @@ std::string_view error_message(int32_t code) {
     return "Internal error";
 }
 
-void report_error(int32_t code, uint32_t /*context*/) {
+void report_error(const symbol_request& request, int32_t code) {
     if (code == error_none) return;
-    if (write_note(error_message(code), note_room)) return;
+    if (write_note(request, error_message(code), note_room)) return;
     // No room for its own note: counted in this call's count note.
     if (unprinted.count != 0 && unprinted.generation == output.generation) {
         write_count(output.begin + unprinted.count_at, ++unprinted.count);
@@ -154,7 +153,7 @@ void report_error(int32_t code, uint32_t /*context*/) {
     text[unprinted_label.size()] = ' ';
     write_count(reinterpret_cast<uint8_t*>(text) + unprinted_label.size() + 1, 1);
     uint8_t* message_at = nullptr;
-    if (!write_note({text, sizeof text}, 0, &message_at)) return; // (cannot happen)
+    if (!write_note(request, {text, sizeof text}, 0, &message_at)) return; // (cannot happen)
     unprinted.generation = output.generation;
     unprinted.count_at = static_cast<uint32_t>(message_at - output.begin) +
                          static_cast<uint32_t>(unprinted_label.size()) + 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "request/error_codes.h"
+#include "request/request.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,10 +14,9 @@ namespace bcfilt {
 std::string_view error_message(int32_t code);
 
 // Writes the host command that prints the message at the place of the
-// refused symbol; nothing for code 0. `context` names the caller (1 counted
-// data, 4 terminated data, 17 escape request); it does not change the output.
-// A message that does not fit in this call's output is left out.
-void report_error(int32_t code, uint32_t context);
+// request's refused symbol; nothing for code 0. A message that does not fit
+// in this call's output is counted in the call's count note instead.
+void report_error(const symbol_request& request, int32_t code);
 
 // What a symbol or a note drawn now must leave free: the rest of the input's
 // pass-through, and room for one more note. A refused symbol whose own note

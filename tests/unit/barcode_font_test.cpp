@@ -35,8 +35,9 @@ TEST_F(barcode_font_test, selection_values_go_to_their_parameters) {
     EXPECT_EQ(v.count, 2u) << "two values stood before the letter";
 
     restart();
-    feed(esc + "(s1234567890v24672T");
-    EXPECT_EQ(job.params[param_v].values[0], 29) << "an overflowing value reads as 0: the default";
+    const std::string out = feed(esc + "(s1234567890v24672TA\r");
+    EXPECT_EQ(job.params[param_v].values[0], 0) << "an overflowing value reads as 0";
+    EXPECT_NE(out.find("a290v0P"), std::string::npos) << "the default height";
 }
 
 TEST_F(barcode_font_test, data_ends_at_a_terminator_which_still_reaches_the_host) {
@@ -129,6 +130,28 @@ TEST_F(barcode_font_test, matrix_types_end_only_at_escape) {
     out = feed(esc + "(s24820T" + "\r\n\f" + esc + "*p0X" + "text");
     EXPECT_EQ(out, "\r\n\f" + esc + "*p0X" + "text");
     EXPECT_FALSE(collecting_barcode_data());
+}
+
+// A font's symbols keep the parameters of its selection while its data
+// continue after an escape sequence, whatever that sequence reads on the way:
+// an escape request that is given up, a font selection that never completes.
+TEST_F(barcode_font_test, symbols_keep_their_font_parameters_past_other_sequences) {
+    const auto font_lines = [](const std::string& out) {
+        std::vector<std::string> lines;
+        for (size_t at = 0; (at = out.find("BFNT", at)) != std::string::npos; ++at)
+            lines.push_back(out.substr(at, out.find(';', at) - at));
+        return lines;
+    };
+    // Rows 4 modules high, modules of 20 mils (12 dots).
+    for (const std::string& between : {esc + "iQ", esc + "(s0p1dW", esc + "*p0X"}) {
+        restart();
+        const std::string out =
+            feed(esc + "(s4,0,0,20s24850T" + "ABC" + esc + "*p0X" + between + "ABC" + esc + "*p0X");
+        const auto lines = font_lines(out);
+        ASSERT_EQ(lines.size(), 2u) << between.substr(1);
+        EXPECT_EQ(lines[0], "BFNT 1841,0,'bcfilt 2x2 block',12,48,41,16") << between.substr(1);
+        EXPECT_EQ(lines[1], lines[0]) << between.substr(1);
+    }
 }
 
 TEST_F(barcode_font_test, typeface_substitutions) {

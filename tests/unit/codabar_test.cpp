@@ -1,5 +1,5 @@
 #include "linear_symbol_output.h"
-#include "parser_fixture.h"
+#include "request_fixture.h"
 
 #include "symbols/type_table.h"
 #include "symbols/dispatch.h"
@@ -15,7 +15,7 @@ const std::map<uint32_t, char> default_widths = {{6, 'n'}, {18, 'w'}};
 const std::string char_a = "nnwwnwn", char_b = "nwnwnnw", char_1 = "nnnnwwn", char_2 = "nnnwnnw",
                   char_3 = "wwnnnnn", char_9 = "wnnwnnn";
 
-class codabar_test : public parser_fixture {
+class codabar_test : public request_fixture {
   protected:
     // The encoder alone, for data the character check would not pass.
     std::string encode_only(int32_t identifier, const std::string& data, uint32_t& error) {
@@ -30,7 +30,7 @@ class codabar_test : public parser_fixture {
         std::copy(data.begin(), data.end(), work_arena->job_data);
         job.job_length = static_cast<uint32_t>(data.size());
         human_text = {work_arena->job_data, job.job_length};
-        error = type_table[static_cast<uint32_t>(job.type_index)].encoder();
+        error = request_fixture::encode_only();
         return {output.begin, output.cursor};
     }
 };

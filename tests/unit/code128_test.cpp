@@ -1,5 +1,5 @@
 #include "linear_symbol_output.h"
-#include "parser_fixture.h"
+#include "request_fixture.h"
 
 #include "symbols/type_table.h"
 #include "linear/code128.h"
@@ -23,7 +23,7 @@ values symbol_values(code128_mode mode, const std::string& data, uint32_t* error
     return {area.begin(), area.begin() + result.count};
 }
 
-class code128_test : public parser_fixture {
+class code128_test : public request_fixture {
   protected:
     // A request of `identifier` set up directly, past the parser.
     uint32_t encode(int32_t identifier, const std::string& data, bool escape_request = false) {
@@ -43,7 +43,7 @@ class code128_test : public parser_fixture {
         const auto v = code128_prepared_values();
         return {v.begin(), v.end()};
     }
-    static std::string text() {
+    std::string text() const {
         return {reinterpret_cast<const char*>(human_text.data), human_text.length};
     }
 };
@@ -151,7 +151,7 @@ TEST_F(code128_test, entries_adjust_data_and_text) {
     const std::string odd_run = "123A";
     std::copy(odd_run.begin(), odd_run.end(), work_arena->job_data);
     job.job_length = 4;
-    EXPECT_EQ(encode_code128_pairs(), 17u) << "an odd run before a non-digit";
+    EXPECT_EQ(encode_only(), 17u) << "an odd run before a non-digit";
 
     // Mode 5: 0+0+0+1+2+3+4+5+6+... weights 3 from the right: sum 48, check 2.
     EXPECT_EQ(encode(24710, "00012345600000001"), 0u);

@@ -1,4 +1,4 @@
-#include "parser_fixture.h"
+#include "request_fixture.h"
 
 #include "symbols/type_table.h"
 #include "symbols/dispatch.h"
@@ -13,17 +13,10 @@ struct values {
     uint32_t places = 0;
 };
 
-class dispatch_test : public parser_fixture {
+class dispatch_test : public request_fixture {
   protected:
     // A request of type `identifier` as a font would give it.
-    void request(int32_t identifier, int32_t requested = 0) {
-        job = {};
-        job.type_identifier = identifier;
-        job.requested_typeface = requested != 0 ? requested : identifier;
-        job.type_index = lookup_type(identifier);
-        ASSERT_GE(job.type_index, 0) << identifier;
-        job.output_context = context_text;
-    }
+    void request(int32_t identifier, int32_t requested = 0) { request_type(identifier, requested); }
     void give(parameter p, values v) {
         job_parameter& target = job.params[p];
         uint32_t i = 0;
@@ -178,6 +171,7 @@ TEST_F(dispatch_test, widths_from_b_and_s) {
 TEST_F(dispatch_test, compatibility_fonts_write_their_pitch) {
     request(9002);
     give(param_v, {{20}});
+    write_font_pitch(request_fixture::request());
     EXPECT_EQ(resolve_parameters(), 0u);
     EXPECT_EQ(std::string(output.begin, output.cursor), esc + "&k20H");
     EXPECT_EQ(widths(resolved.bar_widths), (std::array<uint32_t, 4>{10, 20, 30, 40}));
@@ -203,9 +197,9 @@ TEST_F(dispatch_test, matrix_options) {
     give(param_p, {{4}});
     give(param_h, {{2, 10, 3}});
     EXPECT_EQ(resolve_parameters(), 0u);
-    EXPECT_EQ(resolved.matrix_option, 3u);
+    EXPECT_EQ(resolved.qr_level, 4u);
     EXPECT_EQ(resolved.matrix_size_max, 10u);
-    EXPECT_EQ(resolved.matrix_mask, 2);
+    EXPECT_EQ(resolved.qr_mask, 3) << "mask 2";
     EXPECT_EQ(resolved.matrix_module_size, 10u);
     EXPECT_EQ(job.max_length, 7089u);
     request(24860);
@@ -257,7 +251,7 @@ TEST_F(dispatch_test, data_checks_by_class) {
         if (c.identifier == 24672 && c.data == "*AB*" && c.context == context_text && c.error == 0)
             job.compat_mode = true;
         resolve_parameters();
-        job.output_context = c.context;
+        job.output_context = static_cast<output_context>(c.context);
         std::copy(c.data.begin(), c.data.end(), work_arena->job_data);
         job.job_length = static_cast<uint32_t>(c.data.size());
         EXPECT_EQ(check_data(), c.error) << c.identifier << " " << c.data;
@@ -331,15 +325,15 @@ TEST(error_messages, texts_and_wrong_char_padding) {
 
 TEST_F(dispatch_test, report_writes_one_host_command) {
     request(24672);
-    report_error(0, 4);
+    report_error(request_fixture::request(), 0);
     EXPECT_EQ(output_length(), 0u);
-    report_error(14, 4);
+    report_error(request_fixture::request(), 14);
     EXPECT_EQ(std::string(output.begin, output.cursor),
               "^/^SCPL;SYN;UNIT P;MRP 0,-10;FONT 1,7;NOTE \"Data too short\",3.0;MRP 0,10;SYN;RPPL;EXIT;");
     output_rewind();
     request(24787);
     job.escape_barcode_mode = true;
-    report_error(13, 17);
+    report_error(request_fixture::request(), 13);
     EXPECT_EQ(std::string(output.begin, output.cursor),
               "^/^SCPL;SYN;UNIT P;FONT 1,7;NOTE \"Data too long\",7.73;SYN;RPPL;EXIT;");
 }

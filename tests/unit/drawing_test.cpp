@@ -1,4 +1,4 @@
-#include "parser_fixture.h"
+#include "request_fixture.h"
 
 #include "linear/code39.h"
 #include "linear/drawing.h"
@@ -12,8 +12,12 @@ using namespace bcfilt;
 
 namespace {
 
-class drawing_test : public parser_fixture {
+class drawing_test : public request_fixture {
   protected:
+    void SetUp() override {
+        request_fixture::SetUp();
+        pen();
+    }
     static bool has(const std::string& out, const std::string& text) {
         return out.find(text) != std::string::npos;
     }
@@ -87,6 +91,7 @@ TEST_F(drawing_test, pattern_strings_draw_as_their_elements_do) {
     const auto draw = [&](std::span<const uint8_t> values, size_t room, bool by_elements) {
         output_rewind();
         drawing = {};
+        pen();
         drawing.width.value = start_width;
         output.limit = output.begin + std::min<size_t>(room, output.end - output.begin);
         if (by_elements) {
@@ -175,7 +180,7 @@ TEST_F(drawing_test, text_size_and_place_under_a_code39_symbol) {
     EXPECT_TRUE(has(out, esc + "&f1s0S" + esc + "&a+97V" + esc + "*p+152X" + esc + "(s0p10.57h0s0b4099TABC"));
     text_layout layout;
     const uint8_t text[] = {'A', 'B', 'C'};
-    ASSERT_TRUE(layout_symbol_text(text, layout));
+    ASSERT_TRUE(layout_symbol_text(text, options_of(24672, 4), false, layout));
     EXPECT_EQ(layout.advance, 3u * 1229);
     EXPECT_EQ(layout.size, 1135);
     EXPECT_EQ(layout.text_width, 170);
@@ -186,7 +191,8 @@ TEST_F(drawing_test, long_text_on_a_short_symbol_starts_left_of_it) {
     feed(esc + "(s4p24672T1\r");
     text_layout layout;
     const std::string text(30, 'W');
-    ASSERT_TRUE(layout_symbol_text({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, layout));
+    ASSERT_TRUE(layout_symbol_text({reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                                   options_of(24672, 4), false, layout));
     EXPECT_EQ(layout.size, 500) << "never below 5 points";
     EXPECT_LT(layout.text_x, 0);
     EXPECT_EQ(layout.text_x, (symbol_width() - layout.print_width - 1) / 2);
@@ -197,8 +203,8 @@ TEST_F(drawing_test, text_above_rises_more_with_descenders) {
     feed(esc + "(s5p24672TABC\r");
     const uint8_t abc[] = {'A', 'B', 'C'};
     const uint8_t abg[] = {'A', 'B', 'g'};
-    layout_symbol_text(abc, plain);
-    layout_symbol_text(abg, low);
+    layout_symbol_text(abc, options_of(24672, 5), false, plain);
+    layout_symbol_text(abg, options_of(24672, 5), false, low);
     EXPECT_EQ(plain.text_y, -290 - 23 - 15);
     EXPECT_EQ(low.text_y, -290 - 58 - 15);
 }
@@ -207,7 +213,7 @@ TEST_F(drawing_test, white_box_grows_to_whole_bars) {
     feed(esc + "(s2p24672TABCD\r");
     text_layout layout;
     const uint8_t text[] = {'A', 'B', 'C', 'D'};
-    ASSERT_TRUE(layout_symbol_text(text, layout));
+    ASSERT_TRUE(layout_symbol_text(text, options_of(24672, 2), false, layout));
     const auto starts = bar_starts();
     const auto ends = bar_ends();
     // Neither box edge falls inside a bar.
@@ -231,10 +237,10 @@ TEST_F(drawing_test, controls_in_the_text_print_as_transparent_data_between_si_a
 TEST_F(drawing_test, an_empty_text_prints_nothing) {
     feed(esc + "(s4p24672TA\r");
     text_layout layout;
-    EXPECT_FALSE(layout_symbol_text({}, layout));
+    EXPECT_FALSE(layout_symbol_text({}, options_of(24672, 4), false, layout));
     human_text = {work_arena->job_data, 0};
     output_rewind();
-    print_symbol_text();
+    print_symbol_text(request(), work);
     EXPECT_EQ(output_length(), 0u);
 }
 

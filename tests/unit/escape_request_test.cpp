@@ -21,7 +21,8 @@ TEST_F(escape_request_test, code_39_with_the_defaults) {
     EXPECT_EQ(out.back(), 'x');
     EXPECT_FALSE(has(out, "ABC")) << "no text without R";
     EXPECT_FALSE(collecting_barcode_data());
-    EXPECT_FALSE(job.escape_barcode_mode);
+    EXPECT_TRUE(has(feed(esc + "(s24672TA\r"), "&a-290V"))
+        << "a font's symbol after it is raised to its bars";
 }
 
 TEST_F(escape_request_test, offsets_units_widths_and_text) {

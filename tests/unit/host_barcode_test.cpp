@@ -1,6 +1,6 @@
 // Symbols drawn by the host's own barcode command: the exact host-language
 // text the plug-in writes for them.
-#include "parser_fixture.h"
+#include "request_fixture.h"
 
 #include "symbols/type_table.h"
 #include "symbols/dispatch.h"
@@ -10,7 +10,7 @@ using namespace bcfilt;
 
 namespace {
 
-class host_barcode_test : public parser_fixture {
+class host_barcode_test : public request_fixture {
   protected:
     // The text between the introducer and the PCL pop that closes it.
     static std::string commands(const std::string& out) {
@@ -152,7 +152,7 @@ TEST_F(host_barcode_test, only_digits_are_quoted) {
     std::copy(data.begin(), data.end(), work_arena->job_data);
     job.job_length = static_cast<uint32_t>(data.size());
     output_rewind();
-    EXPECT_EQ(encode_host_barcode(), 0u);
+    EXPECT_EQ(encode_only(), 0u);
     EXPECT_EQ(barc(std::string(output.begin, output.cursor)),
               "BARC 12, Y, \"1234567\", 517, 517, 8, 16, 24, 32, 8, 16, 24, 32;");
 }
@@ -234,7 +234,7 @@ TEST_F(host_barcode_test, escape_text_line_from_job_fields) {
         job.escape_text_flag = true;
         job.escape_code = 5;
         output_rewind();
-        EXPECT_EQ(encode_host_barcode(), 0u);
+        EXPECT_EQ(encode_only(), 0u);
         const std::string out(output.begin, output.cursor);
         EXPECT_NE(out.find(std::string("; TEXT \"") + c.line + "\";RPPL;"), std::string::npos)
             << c.identifier << ": " << out;
@@ -244,7 +244,7 @@ TEST_F(host_barcode_test, escape_text_line_from_job_fields) {
             job.escape_text_flag = flag;
             job.escape_code = code;
             output_rewind();
-            encode_host_barcode();
+            encode_only();
             EXPECT_EQ(std::string(output.begin, output.cursor).find("TEXT"), std::string::npos);
         }
     }
@@ -262,7 +262,7 @@ TEST_F(host_barcode_test, output_at_its_limit) {
     job.job_length = 12;
     output_rewind();
     const std::string full = [&] {
-        encode_host_barcode();
+        encode_only();
         return std::string(output.begin, output.cursor);
     }();
     for (const size_t room : {size_t{0}, size_t{1}, size_t{60}, full.size() - 1, full.size()}) {
@@ -270,7 +270,7 @@ TEST_F(host_barcode_test, output_at_its_limit) {
         uint8_t* const saved_limit = output.limit;
         output.limit = output.begin + room;
         output.overflowed = false;
-        EXPECT_EQ(encode_host_barcode(), 0u);
+        EXPECT_EQ(encode_only(), 0u);
         EXPECT_EQ(std::string(output.begin, output.cursor), full.substr(0, room)) << room;
         EXPECT_EQ(output.overflowed, room < full.size()) << room;
         output.limit = saved_limit;

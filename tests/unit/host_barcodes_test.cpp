@@ -5,10 +5,10 @@
 // job is also run one byte per buffer and in random splits.
 #include "parser_fixture.h"
 
+#include "parser/host_barcodes.h"
 #include "request/identifiers.h"
-#include "request/job.h"
-#include "request/resolved.h"
-#include "symbols/command_symbols.h"
+#include "request/request.h"
+#include "symbols/dispatch.h"
 
 #include <random>
 #include <vector>
@@ -23,8 +23,8 @@ struct request {
     uint32_t module_size = 0;
     uint32_t size_min = 0;
     uint32_t size_max = 0;
-    uint32_t qr_mode = 0;      // matrix_s_option
-    uint32_t qr_level = 0;     // matrix_option: level - 1
+    uint32_t qr_mode = 0;
+    uint32_t qr_level = 0;     // level - 1
     uint32_t not_inverted = 0; // matrix_module_option
     uint32_t text_position = 0;
     int32_t p = 0;
@@ -42,27 +42,29 @@ std::ostream& operator<<(std::ostream& os, const request& r) {
 
 std::vector<request> requests;
 
-error_code record_request(int32_t identifier) {
+error_code record_request(const symbol_request& made) {
+    const int32_t identifier = made.identifier();
+    const resolved_parameters& given = made.given_options;
     request r;
     r.identifier = identifier;
-    r.data.assign(reinterpret_cast<const char*>(work_arena->job_data), job.job_length);
-    r.module_size = resolved.matrix_module_size;
-    r.size_min = resolved.matrix_size_min;
-    r.size_max = resolved.matrix_size_max;
-    r.qr_mode = resolved.matrix_s_option;
-    r.qr_level = resolved.matrix_option;
-    r.not_inverted = resolved.matrix_module_option;
-    r.text_position = resolved.text_position;
-    r.p = job.params[param_p].values[0];
-    r.p_count = job.params[param_p].count;
-    r.context = job.output_context;
+    r.data.assign(reinterpret_cast<const char*>(made.data.data()), made.data.size());
+    r.module_size = given.matrix_module_size;
+    r.size_min = given.matrix_size_min;
+    r.size_max = given.matrix_size_max;
+    r.qr_mode = given.qr_mode;
+    r.qr_level = given.qr_level - 1;
+    r.not_inverted = given.matrix_module_option;
+    r.text_position = given.text_position;
+    r.p = made.params[param_p].values[0];
+    r.p_count = made.params[param_p].count;
+    r.context = made.context;
     requests.push_back(r);
     write_text("[" + std::to_string(identifier) + "]");
     return error_none;
 }
 
 // Requests as the commands make them; the options a type ignores stay at
-// the values reset_matrix_options() gives.
+// a command's defaults.
 request data_matrix(const std::string& data, uint32_t module = 10, uint32_t min = 1,
                     uint32_t max = 24) {
     return {type_id::data_matrix, data, module, min, max, 3, 1, 1, 1, 0, 0, context_command};
@@ -105,10 +107,10 @@ class host_barcodes_test : public parser_fixture {
     void SetUp() override {
         parser_fixture::SetUp();
         requests.clear();
-        command_symbol_override = record_request;
+        host_symbol_printer = record_request;
     }
     void TearDown() override {
-        command_symbol_override = nullptr;
+        host_symbol_printer = print_symbol;
         parser_fixture::TearDown();
     }
 

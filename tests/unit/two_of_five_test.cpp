@@ -1,5 +1,5 @@
 #include "linear_symbol_output.h"
-#include "parser_fixture.h"
+#include "request_fixture.h"
 
 #include "symbols/type_table.h"
 #include "symbols/dispatch.h"
@@ -14,7 +14,7 @@ namespace {
 const std::map<uint32_t, char> default_widths = {{6, 'n'}, {18, 'w'}};
 const std::map<uint32_t, char> postal_widths = {{10, 'n'}, {30, 'w'}};
 
-class two_of_five_test : public parser_fixture {
+class two_of_five_test : public request_fixture {
   protected:
     // A request of `identifier` with `length` digits set up directly, past
     // the parser's length rules, to reach the buffer limits.
@@ -86,6 +86,8 @@ TEST_F(two_of_five_test, postal_layouts_of_the_text) {
     const auto offsets = text_offsets(out);
     ASSERT_EQ(offsets.size(), 2u);
     EXPECT_GT(offsets[0], 0) << "first line below the bars (P 4)";
+    request_type(24642);
+    resolve_parameters();
     EXPECT_LT(offsets[1], -resolved.bar_height_dp) << "second line above the bars";
 
     EXPECT_TRUE(text_lines(print("1p24642", "1234567890123")).empty()) << "P 1: neither line";
@@ -121,11 +123,18 @@ TEST_F(two_of_five_test, matrix_guards_are_one_and_a_half_wide_bars) {
                                    "nnwnwn"
                                    "wnnwnn";
     EXPECT_EQ(classes(elements(out), names), start + digits_1_8 + stop) << "ends on its last bar";
-    EXPECT_EQ(resolved.bar_widths[2].value, 18u) << "the guard width is for the symbol only";
+    const std::string both = print("24661", "1234\r1234");
+    const size_t second = both.find("SYM", both.find("SYM") + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(classes(elements(both.substr(second)), names), start + digits_1_8 + stop)
+        << "the guard width is for the symbol only";
 
     out = print("6,19b24660", "1");
     // B 6,19: class 3 = 25 after resolution, the guard (57 + 1) / 2 = 29.
     EXPECT_EQ(elements(out).front(), 29u);
+    request_type(24660);
+    job.params[param_b] = {{6, 19}, {}, 2, 1};
+    resolve_parameters();
     EXPECT_EQ(resolved.bar_widths[2].value, 25u);
 }
 
@@ -142,6 +151,8 @@ TEST_F(two_of_five_test, itf_from_byte_pairs) {
     EXPECT_EQ(classes(elements(out), names), "nnnn" + pair_00 + pair_10 + "wnn")
         << "' ', # and $ skipped";
     EXPECT_TRUE(text_lines(out).empty()) << "13000 prints no text";
+    request_type(13000);
+    resolve_parameters();
     EXPECT_EQ(resolved.bar_widths[0].value, 0u) << "the widths from V are for the symbol only";
 
     // V not given: the slot's 12 points, 19 after scaling, k = 8.
@@ -154,9 +165,9 @@ TEST_F(two_of_five_test, itf_from_byte_pairs) {
     // over the bytes they stand for and no further.
     out = print_counted("13001", std::string(3544, '\x8b'));
     EXPECT_EQ(note(out), "");
-    EXPECT_EQ(job.job_length, 0u) << "the collection is emptied after the symbol";
-    EXPECT_EQ(std::count(work_arena->job_data, work_arena->job_data + 7088, '9'), 7088);
-    EXPECT_EQ(work_arena->job_data[7088], 0);
+    EXPECT_EQ(bcfilt::job.job_length, 0u) << "the collection is emptied after the symbol";
+    EXPECT_EQ(std::count(work_arena->symbol_data, work_arena->symbol_data + 7088, '9'), 7088);
+    EXPECT_EQ(work_arena->symbol_data[7088], 0);
 }
 
 // The check digit is the only growth of the data buffer; the postal texts
@@ -168,7 +179,7 @@ TEST_F(two_of_five_test, check_digit_stays_within_the_data_buffer) {
     // b = 24991, check (10 - 84991 mod 10) mod 10 = 9 in the last byte.
     EXPECT_EQ(encode_digits(24641, job_data_size - 1, 104), 0u);
     EXPECT_EQ(human_text.length, job_data_size) << "the text shows the check digit";
-    EXPECT_EQ(work_arena->job_data[job_data_size - 1], '9');
+    EXPECT_EQ(work_arena->symbol_data[job_data_size - 1], '9');
     EXPECT_EQ(after, 0xA5);
 
     struct full_case {
