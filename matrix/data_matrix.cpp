@@ -169,7 +169,8 @@ void pad(std::span<uint8_t> codewords, uint32_t length) {
 // Check codewords of every block; then the stream: data in order, check
 // codeword j of block b at (data of block b + j) x blocks + b, which is the
 // plain interleaving and, in 144 x 144 with its two shorter blocks, the
-// order ISO/IEC 16022 gives for that size.
+// order the readers take (and libzint draws), not the one the standard's
+// text describes for that size.
 error_code add_error_correction(const data_matrix_size& s, data_matrix_workspace& work,
                                 binary_field& field) {
     const uint32_t blocks = s.blocks;

@@ -72,10 +72,10 @@ error_code encode_data_matrix_symbol(const symbol_request& request, symbol_work&
     if (result.error != error_none) return result.error;
     // The printer may invert the modules in place: they are the workspace's.
     auto& workspace = matrix_workspace<data_matrix_workspace>();
-    return print_module_matrix(
-        std::span<uint8_t>(workspace.symbol).first(result.width * result.height), result.width,
-        result.height, module, module, resolved.matrix_module_option, data_matrix_quiet_zone,
-        print_context_of(request));
+    print_module_matrix(std::span<uint8_t>(workspace.symbol).first(result.width * result.height),
+                        result.width, result.height, module, module, resolved.matrix_module_option,
+                        data_matrix_quiet_zone, print_context_of(request));
+    return error_none;
 }
 
 error_code encode_qr_code_symbol(const symbol_request& request, symbol_work& work) {
@@ -101,9 +101,10 @@ error_code encode_qr_code_symbol(const symbol_request& request, symbol_work& wor
         encode_qr_symbol(decoded_data(work), options, workspace, matrix_field(), symbol);
     if (error == error_wrong_char) record_wrong_char(symbol.wrong_char);
     if (error != error_none) return error;
-    return print_module_matrix(writable(symbol.modules, workspace), symbol.side, symbol.side,
-                               module, module, resolved.matrix_module_option, qr_quiet_zone,
-                               print_context_of(request));
+    print_module_matrix(writable(symbol.modules, workspace), symbol.side, symbol.side, module,
+                        module, resolved.matrix_module_option, qr_quiet_zone,
+                        print_context_of(request));
+    return error_none;
 }
 
 error_code encode_pdf417_symbol(const symbol_request& request, symbol_work& work) {
@@ -124,10 +125,10 @@ error_code encode_pdf417_symbol(const symbol_request& request, symbol_work& work
     pdf417_symbol symbol;
     if (const error_code error = pdf417_encode(decoded_data(work), options, workspace, symbol))
         return error;
-    return print_module_matrix(writable(symbol.modules, workspace), symbol.width, symbol.height,
-                               symbol.module_width, symbol.row_height,
-                               work.resolved.matrix_module_option, no_surround,
-                               print_context_of(request));
+    print_module_matrix(writable(symbol.modules, workspace), symbol.width, symbol.height,
+                        symbol.module_width, symbol.row_height, work.resolved.matrix_module_option,
+                        no_surround, print_context_of(request));
+    return error_none;
 }
 
 error_code encode_maxicode_symbol(const symbol_request& request, symbol_work& work) {

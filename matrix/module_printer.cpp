@@ -313,12 +313,12 @@ uint32_t encode_glyph_word(uint16_t word, std::span<uint8_t, 3> text) {
     return count;
 }
 
-error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
-                               uint32_t module_width, uint32_t module_height, uint32_t inverse,
-                               uint32_t quiet_zone, const module_print_context& context) {
+void print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
+                         uint32_t module_width, uint32_t module_height, uint32_t inverse,
+                         uint32_t quiet_zone, const module_print_context& context) {
     if (width == 0 || height == 0 || width > max_matrix_side || height > max_matrix_side ||
         matrix.size() / width < height || module_width == 0 || module_height == 0)
-        return error_none;
+        return;
     const std::span<uint8_t> modules = matrix.first(size_t{width} * height);
     if (inverse == inverse_image)
         for (uint8_t& module : modules)
@@ -333,7 +333,7 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     write_text(matrix_text::setup);
     write_unsigned(context.identifier, 0);
     write_byte(';');
-    if (!write_block_font(plan)) return error_none;
+    if (!write_block_font(plan)) return;
 
     write_unsigned(height * plan.module_height, 0);
     write_byte(';');
@@ -345,7 +345,7 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     // The first text command and its '"': the joint's end.
     write_bytes(&joint.text[joint.last_length], joint.length - joint.last_length);
     for (uint32_t row = 0; row < height; row += 2) {
-        if (!output_has_room()) return error_none;
+        if (!output_has_room()) return;
         const auto upper = modules.subspan(size_t{row} * width, width);
         const bool last = row + 2 >= height;
         const auto lower = row + 1 < height ? modules.subspan(size_t{row + 1} * width, width)
@@ -375,7 +375,7 @@ error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32
     }
     write_text(matrix_text::removal);
     if (!context.in_command_language) write_text(matrix_text::leave);
-    return error_none;
+    return;
 }
 
 } // namespace bcfilt

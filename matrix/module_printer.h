@@ -69,12 +69,13 @@ uint32_t encode_glyph_word(uint16_t word, std::span<uint8_t, 3> text);
 // in a dark surround `quiet_zone` modules wide on every side (the
 // symbology's smallest quiet zone), so that it reads light on dark.
 // A matrix smaller than width x height, a zero side or size, or a side above
-// max_matrix_side prints nothing. Always answers error_none.
+// max_matrix_side prints nothing; output that does not fit is cut off where
+// the output is full (the caller's bounded output drops the symbol).
+void print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
+                         uint32_t module_width, uint32_t module_height, uint32_t inverse,
+                         uint32_t quiet_zone, const module_print_context& context);
+
 // Forgets the block font kept from the last symbol (start-up, a new arena).
 void forget_block_font();
-
-error_code print_module_matrix(std::span<uint8_t> matrix, uint32_t width, uint32_t height,
-                               uint32_t module_width, uint32_t module_height, uint32_t inverse,
-                               uint32_t quiet_zone, const module_print_context& context);
 
 } // namespace bcfilt

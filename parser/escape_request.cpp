@@ -2,7 +2,6 @@
 
 #include "host/arena.h"
 #include "host/hex_escape.h"
-#include "linear/host_barcode.h"
 #include "parser/barcode_job.h"
 #include "parser/decimal_digits.h"
 #include "parser/parser.h"
@@ -230,10 +229,14 @@ error_code end_of_request() {
     escape.from = front_end::escape_sequence;
     escape.context = context_text;
     escape.printing = &update_print_context();
-    if (code == 5 && !check && data[length] != ean_check_digit({data, length})) {
-        discard_escape();
-        refuse_symbol(escape, error_wrong_check_digit);
-        return error_none;
+    if (code == 5 && !check) {
+        // The given check digit, left after the data, must be the right one.
+        escape.data = {data, length + 1};
+        if (const error_code error = check_given_digit(escape)) {
+            discard_escape();
+            refuse_symbol(escape, error);
+            return error_none;
+        }
     }
 
     job_parameters& params = escape.params;

@@ -6,6 +6,7 @@
 #include "host/hex_escape.h"
 #include "host/output.h"
 #include "host/pump.h"
+#include "linear/host_barcode.h"
 #include "symbols/messages.h"
 
 #include <cstring>
@@ -61,6 +62,10 @@ error_code print_symbol(const symbol_request& request) {
 
 void refuse_symbol(const symbol_request& request, error_code error) {
     report_error(request, error);
+}
+
+error_code check_given_digit(const symbol_request& request) {
+    return check_given_check_digit(request.row->host_type, request.data);
 }
 
 } // namespace bcfilt

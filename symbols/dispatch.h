@@ -24,6 +24,11 @@ void refuse_symbol(const symbol_request& request, error_code error);
 // select a pitch of their own (PCL, written at once).
 void write_font_pitch(const symbol_request& request);
 
+// EAN/UPC data that carry their own check digit after the digits:
+// error_wrong_check_digit when it is not the right one (the symbol would
+// carry another number than the job's).
+error_code check_given_digit(const symbol_request& request);
+
 // The steps of print_symbol, for the font's selection and for tests.
 // The request's parameters resolved into work.resolved and work.params.
 error_code resolve_parameters(const symbol_request& request, symbol_work& work);

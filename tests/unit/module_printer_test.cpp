@@ -33,8 +33,7 @@ class module_printer_test : public ::testing::Test {
                       uint32_t quiet_zone = 1) {
         output.cursor = output.begin; // the limit stays
         output.overflowed = false;
-        EXPECT_EQ(print_module_matrix(matrix, width, height, mw, mh, inverse, quiet_zone, context),
-                  error_none);
+        print_module_matrix(matrix, width, height, mw, mh, inverse, quiet_zone, context);
         last_matrix = matrix;
         return {output.begin, output.cursor};
     }
