@@ -449,8 +449,8 @@ void host_interpreter::note(const host_command& command, byte_reader&) {
     page.fill(corner.x + width - line, corner.y - height, line, height, 0);
     const fine cap = static_cast<fine>(static_cast<double>(em) * cap_height_em);
     draw_text(font, text, {corner.x + padding, corner.y - (height - cap) / 2}, command);
-    state_.result.notes.push_back(
-        {page.page_index(), to_inch(corner.x), to_inch(corner.y), std::string(text)});
+    state_.result.notes.push_back({page.page_index(), to_inch(corner.x), to_inch(corner.y),
+                                   std::string(text), to_inch(width), to_inch(height)});
 }
 
 // The page's last line: the baseline half an inch above the bottom edge.

@@ -20,6 +20,8 @@ struct note_record {
     double x_inch = 0; // the frame's bottom left corner, from the page's
     double y_inch = 0; // top left corner, y down the page
     std::string text;  // the message bytes as received
+    // The frame's outer size (for a report to outline the frame).
+    double width_inch = 0, height_inch = 0;
 };
 
 // A symbol the stream announced as drawn: the plug-in writes `SYM <identifier>;` before

@@ -162,6 +162,10 @@ TEST(host_language, note_is_drawn_and_recorded) {
     EXPECT_EQ(frame.top, 600 - 71);
     EXPECT_GT(frame.right, 300 + 15 * 25);
     EXPECT_GT(dark_count(result.pages[0], {305, 535, frame.right - 5, 595}), 250);
+    // The recorded size is the frame's, as drawn.
+    EXPECT_NEAR(result.notes[0].width_inch * 300, frame.right - frame.left, 1);
+    EXPECT_NEAR(result.notes[0].height_inch * 300, frame.bottom - frame.top, 1);
+    EXPECT_NEAR(result.notes[1].height_inch, 5 / 25.4, 1e-9);
 }
 
 TEST(host_language, drawn_symbols_are_counted) {
