@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,14 +46,35 @@ const char* write_rows(std::FILE* file, const page_image& page) {
 
 } // namespace
 
-void write_png(const page_image& page, const std::filesystem::path& path) {
-    if (page.width <= 0 || page.height <= 0 ||
+std::vector<uint8_t> encode_png(const page_image& page) {
+    if (page.width <= 0 || page.height <= 0 || page.dpi <= 0 ||
         page.gray.size() != static_cast<size_t>(page.width) * static_cast<size_t>(page.height))
-        throw std::runtime_error("cannot write " + path.string() + ": not a complete page image");
+        throw std::runtime_error("not a complete page image");
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* memory = open_memstream(&data, &size);
+    if (!memory) throw std::runtime_error("out of memory");
+    const char* error = write_rows(memory, page);
+    if (std::fclose(memory) != 0 && !error) error = "out of memory";
+    std::vector<uint8_t> png;
+    if (!error) png.assign(data, data + size);
+    std::free(data);
+    if (error) throw std::runtime_error(error);
+    return png;
+}
+
+void write_png(const page_image& page, const std::filesystem::path& path) {
+    std::vector<uint8_t> png;
+    try {
+        png = encode_png(page);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + e.what());
+    }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
-    const char* error = write_rows(file, page);
+    const char* error =
+        std::fwrite(png.data(), 1, png.size(), file) == png.size() ? nullptr : std::strerror(errno);
     if (std::fclose(file) != 0 && !error) error = std::strerror(errno);
     if (error) throw std::runtime_error("cannot write " + path.string() + ": " + error);
 }

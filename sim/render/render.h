@@ -59,6 +59,7 @@ render_result render_stream(std::span<const uint8_t> stream, const render_option
 
 // An 8-bit grayscale PNG with the page's resolution recorded. Throws
 // std::runtime_error on failure.
+std::vector<uint8_t> encode_png(const page_image& page);
 void write_png(const page_image& page, const std::filesystem::path& path);
 
 } // namespace bcfilt_sim

@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -77,6 +79,21 @@ TEST(png, unwritable_path_throws) {
     ASSERT_EQ(result.pages.size(), 1u);
     EXPECT_THROW(bcfilt_sim::write_png(result.pages[0], "/nonexistent-dir/page.png"),
                  std::runtime_error);
+}
+
+TEST(png, encoded_in_memory_as_written_to_a_file) {
+    const auto result = render(e + "*p300x300YPNG" + e + "*c30a60b0P", 150);
+    ASSERT_EQ(result.pages.size(), 1u);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("render-test-memory-" + std::to_string(getpid()) + ".png");
+    bcfilt_sim::write_png(result.pages[0], file);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(bcfilt_sim::encode_png(result.pages[0]) == written);
+    EXPECT_THROW(bcfilt_sim::encode_png(bcfilt_sim::page_image{}), std::runtime_error);
 }
 
 } // namespace
