@@ -1,10 +1,12 @@
 // bcfilt-host: plays the printer controller for the bcfilt plug-in. Loads the
 // library, runs its control commands, streams a print job through its filter
 // and writes what the printer would receive, and (--pages) the pages it
-// would print, and (--verify) whether every symbol it drew scans.
+// would print, and (--verify) whether every symbol it drew scans, and
+// (--report) all of that in a page for the job's writer to look at.
 #include "sim/job.h"
 #ifdef BCFILT_HOST_PAGES
 #include "sim/render/render.h"
+#include "sim/report.h"
 #include "sim/verify.h"
 #endif
 
@@ -64,6 +66,11 @@ Pages:
                         every refused symbol's note, and "N symbols drawn,
                         M decoded" (to standard output, or to standard error
                         when the filtered stream goes there)
+  --report FILE         verify as --verify does and write FILE, an HTML page
+                        that shows the pages with every decoded symbol, message
+                        and symbol not decoded outlined, their tables, the
+                        warnings and the summary (one file, nothing else needed
+                        to open it)
   --full-ascii          with --verify, read Code 39 in full ASCII ("+A" is 'a')
 
 Page renderer warnings name the offset of the sequence or command in the
@@ -101,6 +108,7 @@ struct options {
     std::optional<std::filesystem::path> status_page;
     std::optional<std::filesystem::path> output;
     std::optional<std::filesystem::path> pages;
+    std::optional<std::filesystem::path> report;
     int dpi = 600;
     bool verify = false;
     bool full_ascii = false;
@@ -201,6 +209,9 @@ options parse(int argc, char** argv) {
         } else if (arg == "--dpi") {
             parsed.dpi = static_cast<int>(parse_number(arg, value(), 72, 1200));
         } else if (arg == "--verify") {
+            parsed.verify = true;
+        } else if (arg == "--report") {
+            parsed.report = value();
             parsed.verify = true;
         } else if (arg == "--full-ascii") {
             parsed.full_ascii = true;
@@ -383,6 +394,24 @@ bcfilt_sim::verify_result verify(const std::vector<uint8_t>& stream, const optio
     print_warnings(result.warnings, result.warning_offsets, origin);
     return result;
 }
+
+// --report: the verified pages one at a time, then the summary with the
+// renderer's warnings and the host's about the job.
+void write_report(bcfilt_sim::report_writer& report, const bcfilt_sim::verify_result& verified,
+                  const stream_origin& origin, const std::vector<std::string>& job_warnings) {
+    for (size_t i = 0; i < verified.pages.size(); ++i)
+        report.add_page(bcfilt_sim::report_page_of(verified, i));
+    bcfilt_sim::report_summary summary;
+    for (size_t i = 0; i < verified.warnings.size(); ++i)
+        summary.warnings.push_back("page renderer: " + verified.warnings[i] +
+                                   (i < verified.warning_offsets.size()
+                                        ? " (" + origin.describe(verified.warning_offsets[i]) + ")"
+                                        : ""));
+    summary.warnings.insert(summary.warnings.end(), job_warnings.begin(), job_warnings.end());
+    summary.tally = verified.tally;
+    summary.every_symbol_decoded = verified.every_symbol_decoded;
+    report.finish(summary);
+}
 #endif
 
 // Runs the job; answers the exit status.
@@ -407,6 +436,10 @@ int run(const options& opts) {
     if (opts.status_page) status_page.emplace(*opts.status_page, "the status page to");
 #ifdef BCFILT_HOST_PAGES
     if (opts.pages) prepare_pages_directory(*opts.pages);
+    std::optional<bcfilt_sim::report_writer> report;
+    if (opts.report)
+        report.emplace(*opts.report, bcfilt_sim::report_header{opts.job, opts.dpi,
+                                                               "bcfilt-host " BCFILT_VERSION});
 #endif
 
     bcfilt_sim::printer printer(opts.library, opts.host, /*private_copy=*/false);
@@ -419,21 +452,25 @@ int run(const options& opts) {
     // A printer calls only a registered filter.
     const bool registered = printer.host().calls().registered_export == "filt_exec_1" &&
                             printer.host().calls().filter_enabled;
+    std::vector<std::string> job_warnings; // for the report as well
     std::vector<uint8_t> out;
     int held = 0;
     if (registered) {
         out = printer.run(job, opts.split);
         held = printer.held_bytes();
         if (held > 0)
-            std::cerr << "bcfilt-host: the job ended while the plug-in still held " << held
-                      << " byte" << (held == 1 ? "" : "s")
-                      << " of it (an unfinished request, string, escape sequence or command); "
-                         "a printer prints them only when more data follows\n";
+            job_warnings.push_back(
+                "the job ended while the plug-in still held " + std::to_string(held) + " byte" +
+                (held == 1 ? "" : "s") +
+                " of it (an unfinished request, string, escape sequence or command); a printer "
+                "prints them only when more data follows");
     } else {
-        std::cerr << "bcfilt-host: warning: the plug-in did not register its filter (control "
-                     "letter 2 or 0); the job passes unfiltered\n";
+        job_warnings.push_back("warning: the plug-in did not register its filter (control "
+                               "letter 2 or 0); the job passes unfiltered");
         out = job;
     }
+    for (const std::string& warning : job_warnings)
+        std::cerr << "bcfilt-host: " << warning << "\n";
 
     // From here on a failure is reported and the rest is still done: the
     // verify table is never lost.
@@ -456,6 +493,8 @@ int run(const options& opts) {
         const bcfilt_sim::render_result rendered = render_pages(out, opts, origin);
         attempt([&] { write_pages(rendered.pages, *opts.pages); });
     }
+    if (report && verified)
+        attempt([&] { write_report(*report, *verified, origin, job_warnings); });
 #endif
     if (status_page) {
         std::string lines;
@@ -491,7 +530,8 @@ int main(int argc, char** argv) {
     try {
         return run(parse(argc, argv));
     } catch (const usage_error& e) {
-        std::cerr << "bcfilt-host: " << e.what() << "\nTry 'bcfilt-host --help' for more information.\n";
+        std::cerr << "bcfilt-host: " << e.what()
+                  << "\nTry 'bcfilt-host --help' for more information.\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "bcfilt-host: " << e.what() << "\n";

@@ -142,6 +142,32 @@ if "$host" --help | grep -q -- '--pages'; then
   run closed_string --verify --dpi 150 -o "$work/closed.out" "$work/job.pcl"
   expect_status closed_string 0
   expect_no_err closed_string "still held"
+
+  # --report: checked before the job runs; verifies as --verify does; the
+  # report is written although the stream fails, and it carries the
+  # warnings. tests/report/ and report_browser.sh check what it shows.
+  run report_dir --report "$work/dir" -o "$work/report-dir.pcl" "$work/job.pcl"
+  expect_status report_dir 1
+  expect_err report_dir "cannot write the report to $work/dir: it is a directory"
+  expect_one_line report_dir
+  [ ! -s "$work/report-dir.pcl" ] || fail "report_dir: the job ran"
+  run report_below_file --report "$work/file/report.html" "$work/job.pcl"
+  expect_status report_below_file 1
+  expect_err report_below_file "cannot write the report to $work/file/report.html: Not a directory"
+  expect_one_line report_below_file
+  run report_full --report="$work/full.html" --dpi 150 -o /dev/full "$work/job.pcl"
+  expect_status report_full 1
+  expect_out report_full "1 symbol drawn, 1 decoded"
+  grep -qF '<p class="totals">1 symbol drawn, 1 decoded</p>' "$work/full.html" ||
+    fail "report_full: no summary in the report"
+  [ "$(tail -n 1 "$work/full.html")" = "</html>" ] || fail "report_full: the report is cut short"
+  run report_open --report "$work/open.html" --dpi 72 -o "$work/open.out" "$work/open.pcl"
+  expect_status report_open 5
+  grep -qF "<li>the job ended while the plug-in still held 12 bytes of it" "$work/open.html" ||
+    fail "report_open: the held bytes are not among the report's warnings"
+  run report_warn --report "$work/warn.html" --dpi 72 -o "$work/warn.out" "$work/warn.pcl"
+  grep -qF "<li>page renderer: host command &#39;FROB&#39; at byte $filtered is not known" \
+    "$work/warn.html" || fail "report_warn: the renderer's warning is not in the report"
 fi
 
 if [ "$failures" -ne 0 ]; then
