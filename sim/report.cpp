@@ -231,7 +231,7 @@ th, td { text-align: left; padding: 3px 6px; border-bottom: 1px solid #dde; vert
 td.at { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 th { white-space: nowrap; }
 th.at { text-align: right; }
-td code { white-space: pre-wrap; word-break: break-all; }
+td code { white-space: pre-wrap; overflow-wrap: anywhere; }
 tr[data-item] { cursor: pointer; }
 tr.hot { background: #fff2bf; }
 tr.short td { color: var(--problem); font-weight: 600; }
@@ -301,8 +301,12 @@ report_image report_picture(const page_image& page, int dpi) {
         const int first = row * factor, last = std::min(first + factor, page.height);
         for (int y = first; y < last; ++y) {
             const uint8_t* line = page.gray.data() + size_t(y) * size_t(page.width);
-            for (int x = 0; x < page.width; ++x)
-                sums[size_t(x / factor)] += line[x];
+            for (int column = 0, x = 0; column < reduced.width; ++column) {
+                uint32_t sum = 0;
+                for (const int end = std::min(x + factor, page.width); x < end; ++x)
+                    sum += line[x];
+                sums[size_t(column)] += sum;
+            }
         }
         // Blocks at the right and bottom edges may be cut short.
         for (int column = 0; column < reduced.width; ++column) {
