@@ -111,6 +111,16 @@ window.addEventListener('load', () => {
     if (share < 0.15 || share > 0.9) fail(what, 'outline covers', share.toFixed(2), 'dark pixels');
   });
 
+  // A row and its outline light up together.
+  if (rows.length > 0) {
+    const box = document.getElementById('box-' + rows[0].dataset.item);
+    rows[0].dispatchEvent(new MouseEvent('mouseenter'));
+    if (!box.classList.contains('hot') || !rows[0].classList.contains('hot'))
+      fail('row 1 and its outline do not light up together');
+    rows[0].dispatchEvent(new MouseEvent('mouseleave'));
+    if (box.classList.contains('hot')) fail('row 1\'s outline stays lit');
+  }
+
   // A message's outline is its frame: the bottom left corner where the
   // table puts it, dark lines along its edges.
   const messageRows = [...document.querySelectorAll('#problems tr')]
