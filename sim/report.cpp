@@ -82,11 +82,13 @@ std::string details_of(const decoded_symbol& symbol) {
         details = symbol.text == *full_ascii
                       ? "plain " + visible_bytes(symbol.scanned.code39_plain, true)
                       : "full ASCII " + visible_bytes(*full_ascii, true);
-    if (!symbol.note.empty()) details += (details.empty() ? "" : "; ") + symbol.note;
+    if (!symbol.note.empty())
+        details += (details.empty() ? "" : "; ") + visible_bytes(symbol.note, false);
     return escape_html(details);
 }
 
-// Positions: "." whatever the locale, a fixed number of decimals.
+// Positions and sizes with a fixed number of decimals (the C locale's
+// decimal point: the host never sets another).
 std::string fixed(double value, int decimals) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
