@@ -5,6 +5,7 @@
 #include "host/number_format.h"
 #include "host/output.h"
 #include "host/tables.h"
+#include "parser/command_bytes.h"
 #include "parser/keywords.h"
 #include "parser/params.h"
 #include "parser/parser.h"
@@ -24,9 +25,38 @@ namespace bcfilt {
 
 symbol_printer host_symbol_printer = print_symbol;
 
+namespace command_bytes {
+
+bool match_text(text_match& match, std::span<const uint8_t> text, byte_sink sink) {
+    const uint8_t b = current();
+    const uint8_t upper = upper_map[b];
+    if (match.index > 0 && upper != upper_map[text[match.index]]) {
+        for (uint32_t i = 0; i < match.index; ++i)
+            sink(match.bytes[i]);
+        match.index = 0;
+    }
+    if (upper == upper_map[text[match.index]]) {
+        match.bytes[match.index++] = b;
+        if (match.index < text.size()) return false;
+        match.index = 0;
+        return true;
+    }
+    sink(b);
+    return false;
+}
+
+void take_command() {
+    command_language.held_length = 0;
+    command_language.mode = text_mode::drop;
+    command_language.pass_when_full = false;
+}
+
+} // namespace command_bytes
+
 namespace {
 
 namespace id = type_id;
+using namespace command_bytes;
 
 // The symbology numbers of "BARC" that the plug-in serves.
 constexpr uint32_t barc_data_matrix = 100;
@@ -59,54 +89,7 @@ constexpr uint32_t streamed_string_limit = 255;
 constexpr uint32_t sorting_code_digits = 8;
 constexpr uint8_t customer_information_mark = ',';
 
-constexpr uint32_t xbar_slot_count = 15;
-constexpr uint32_t xbar_values_per_slot = 3;
-constexpr uint32_t xbar_mode_served = 8;
-constexpr uint32_t xbar_largest_count = 500;
-// Terminated "XBAR" data: its end text must be complete within this many bytes.
-constexpr uint32_t xbar_terminated_window = 499;
-constexpr uint32_t postal_code_text_size = 6;
-// Slots whose value names a byte of the data that stands for a control byte.
-constexpr uint32_t first_substitution_slot = 11;
-constexpr std::array<uint8_t, 4> substituted_bytes = {4, 28, 29, 30}; // EOT, FS, GS, RS
-constexpr uint32_t lowest_substituted_value = 33;
-constexpr uint32_t highest_substituted_value = 255;
-// XBCP slots: 0 mode, 1 symbol mode, 2 set position, 3 set size, 4 postal
-// code, 5 country code, 6 service class.
-constexpr uint32_t slot_mode = 0;
-constexpr uint32_t slot_symbol_mode = 1;
-constexpr uint32_t slot_set_position = 2;
-constexpr uint32_t slot_set_size = 3;
-constexpr uint32_t slot_postal_code = 4;
-constexpr uint32_t slot_country_code = 5;
-constexpr uint32_t slot_service_class = 6;
-constexpr uint32_t lowest_symbol_mode = 2;
-constexpr uint32_t highest_symbol_mode = 6;
-constexpr uint32_t highest_structured_mode = 3; // modes 2 and 3 carry a postal code
-constexpr uint32_t field_digits = 3;            // country code and service class
-
 command_language_state& cl = command_language;
-
-uint8_t current() {
-    return pump.current_byte;
-}
-bool is_white(uint8_t b) {
-    return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t';
-}
-bool is_quote(uint8_t b) {
-    return b == '"' || b == '\'';
-}
-bool is_digit(uint8_t b) {
-    return b >= '0' && b <= '9';
-}
-uint32_t magnitude() {
-    return static_cast<uint32_t>(param_read.value);
-}
-bool number_ended() {
-    const uint8_t b = current();
-    return (param_read.status == status_integer || param_read.status == status_decimal) &&
-           (b == ',' || b == ';');
-}
 
 // -- the state of the commands -------------------------------------------------
 
@@ -119,15 +102,6 @@ struct matrix_options {
     uint32_t qr_option = default_qr_option;
     uint32_t qr_level = default_qr_level;
 };
-
-// Where a text to be matched stands: the bytes matched so far, as received.
-struct text_match {
-    uint32_t index = 0;
-    std::array<uint8_t, 8> bytes{};
-};
-static_assert(xbar_end_text.size() <= std::tuple_size_v<decltype(text_match::bytes)> &&
-              std::tuple_size_v<decltype(command_language_state::data_terminator)> <=
-                  std::tuple_size_v<decltype(text_match::bytes)>);
 
 // The parameters of a matrix "BARC" command, in order after the number.
 enum barc_position : uint8_t {
@@ -173,36 +147,14 @@ struct streamed_symbol {
     bool string_too_long = false;
 };
 
-struct xbar_slot {
-    uint16_t count = 0; // values given; 0 when the slot is not
-    std::array<uint32_t, xbar_values_per_slot> values{};
-};
-
-struct xbar_options {
-    std::array<xbar_slot, xbar_slot_count> slots{};
-    uint32_t mode = 0;
-    std::array<uint8_t, postal_code_text_size> postal_text{};
-    uint32_t postal_text_length = 0;
-    bool postal_is_text = false;
-};
-
-// The "XBCP" or "XBAR" command being read.
-struct xbar_command {
-    uint32_t slot = 0;
-    uint32_t value_index = 0;
-    uint32_t count = 0; // n of "XBAR n;"
-    uint32_t received = 0;
-    uint32_t length = 0; // gathered bytes in string_buffer
-    text_match end_text;
-    bool served = false; // mode 8: the plug-in's
-};
-
 barc_command barc;
 streamed_symbol streamed;
-xbar_options xbar;
-xbar_command xbar_reading;
+
+} // namespace
 
 // -- handing a symbol down --------------------------------------------------------
+
+namespace command_bytes {
 
 // A host-language symbol's request: the command's data and the options it
 // gives, in the form the encoders take them (its parser has checked them;
@@ -230,6 +182,10 @@ void finish_request(symbol_request& request, error_code refusal) {
     else
         host_symbol_printer(request);
 }
+
+} // namespace command_bytes
+
+namespace {
 
 bool is_qr(uint32_t number) {
     return number == barc_qr_code || number == barc_streamed_qr_code;
@@ -270,42 +226,11 @@ void print_barc_data() {
 
 // -- shared byte readers ----------------------------------------------------------------
 
-using byte_sink = void (*)(uint8_t);
-
-// Matches the current byte against `text` (both sides through the upper-case
-// map). A partial match that fails gives its bytes, as received, to `sink`,
-// and the current byte is examined again. Answers true when the text is
-// complete; its bytes are not data.
-bool match_text(text_match& match, std::span<const uint8_t> text, byte_sink sink) {
-    const uint8_t b = current();
-    const uint8_t upper = upper_map[b];
-    if (match.index > 0 && upper != upper_map[text[match.index]]) {
-        for (uint32_t i = 0; i < match.index; ++i)
-            sink(match.bytes[i]);
-        match.index = 0;
-    }
-    if (upper == upper_map[text[match.index]]) {
-        match.bytes[match.index++] = b;
-        if (match.index < text.size()) return false;
-        match.index = 0;
-        return true;
-    }
-    sink(b);
-    return false;
-}
-
 void append_barc_byte(uint8_t b) {
     if (barc.length < string_buffer_size)
         work_arena->string_buffer[barc.length++] = b;
     else
         barc.too_long = true;
-}
-
-// The command is the plug-in's from here on: the held text is dropped.
-void take_command() {
-    cl.held_length = 0;
-    cl.mode = text_mode::drop;
-    cl.pass_when_full = false;
 }
 
 // -- BARC: data forms ----------------------------------------------------------------------
@@ -758,256 +683,6 @@ void text_string_open() {
     cl.command_state = text_string_bytes;
 }
 
-// -- XBCP -----------------------------------------------------------------------------------------
-
-void clear_xbar_slots_from_1() {
-    for (uint32_t k = 1; k < xbar_slot_count; ++k)
-        xbar.slots[k] = {};
-    xbar.postal_is_text = false;
-    xbar.postal_text_length = 0;
-}
-
-void xbcp_value_end() {
-    const uint8_t b = current();
-    const bool ended = b == ',' || b == ';';
-    const uint32_t k = xbar_reading.slot;
-    const uint32_t i = xbar_reading.value_index;
-    xbar_slot& slot = xbar.slots[k];
-    if (ended && param_read.status == status_string && k == slot_postal_code && i == 0 &&
-        xbar.mode == xbar_mode_served) {
-        const std::span<const uint8_t> text = string_parameter();
-        xbar.postal_text_length =
-            std::min<uint32_t>(static_cast<uint32_t>(text.size()), postal_code_text_size);
-        std::copy_n(text.begin(), xbar.postal_text_length, xbar.postal_text.begin());
-        xbar.postal_is_text = true;
-        slot = {};
-        slot.count = 1;
-    } else if (ended && param_read.status == status_integer) {
-        const uint32_t v = magnitude();
-        slot.values[i] = v;
-        slot.count = static_cast<uint16_t>(i + 1);
-        if (i == 0 && k == slot_postal_code) xbar.postal_is_text = false;
-        if (i == 0 && k == slot_mode) {
-            if (v == xbar_mode_served) clear_xbar_slots_from_1();
-            xbar.mode = v == xbar_mode_served ? xbar_mode_served : 0;
-        }
-    } else {
-        slot = {};
-        if (k == slot_postal_code) xbar.postal_is_text = false;
-        return pass_command();
-    }
-    if (b == ',' && i + 1 < xbar_values_per_slot) {
-        xbar_reading.value_index = i + 1;
-        start_reader(read_integer, xbcp_value_end);
-        return;
-    }
-    pass_command();
-}
-
-void xbcp_slot_end() {
-    const uint8_t b = current();
-    if (param_read.status != status_integer || (b != ',' && b != ';') ||
-        magnitude() >= xbar_slot_count)
-        return pass_command();
-    xbar_reading.slot = magnitude();
-    if (b == ';') {
-        if (xbar_reading.slot == slot_mode) {
-            clear_xbar_slots_from_1();
-            xbar.mode = 0;
-        }
-        return pass_command();
-    }
-    xbar_reading.value_index = 0;
-    start_reader(read_integer, xbcp_value_end);
-}
-
-// -- XBAR
-// ------------------------------------------------------------------------------------------
-
-std::span<const uint8_t> xbar_end_bytes() {
-    return {reinterpret_cast<const uint8_t*>(xbar_end_text.data()), xbar_end_text.size()};
-}
-
-void append_xbar_byte(uint8_t b) {
-    // At most xbar_largest_count bytes arrive before the data ends.
-    if (xbar_reading.length < string_buffer_size)
-        work_arena->string_buffer[xbar_reading.length++] = b;
-}
-
-void drop_byte(uint8_t) {}
-
-uint32_t write_number(uint8_t* out, uint32_t value, uint32_t width) {
-    const formatted_number digits = format_integer(value);
-    uint32_t n = 0;
-    for (uint32_t pad = digits.length; pad < width; ++pad)
-        out[n++] = '0';
-    std::memcpy(out + n, digits.text, digits.length);
-    return n + digits.length;
-}
-
-// The MaxiCode data text: set position, set size, mode, the primary fields
-// and the gathered message. The values are written whole: one the encoder
-// does not allow is refused there.
-void build_xbar_symbol() {
-    const xbar_slot& mode_slot = xbar.slots[slot_symbol_mode];
-    const uint32_t mode = mode_slot.values[0];
-    if (mode_slot.count == 0 || mode < lowest_symbol_mode || mode > highest_symbol_mode) return;
-    const bool structured = mode <= highest_structured_mode;
-    if (structured && xbar.slots[slot_postal_code].count == 0) return;
-
-    uint8_t* const message = work_arena->string_buffer;
-    const uint32_t message_length = xbar_reading.length;
-    for (uint32_t i = 0; i < message_length; ++i) {
-        for (uint32_t s = 0; s < substituted_bytes.size(); ++s) {
-            const xbar_slot& slot = xbar.slots[first_substitution_slot + s];
-            const uint32_t v = slot.values[0];
-            if (slot.count != 0 && v >= lowest_substituted_value &&
-                v <= highest_substituted_value && message[i] == v) {
-                message[i] = substituted_bytes[s];
-                break;
-            }
-        }
-    }
-
-    uint8_t* const text = work_arena->symbol_data;
-    uint32_t n = 0;
-    const auto field = [&](uint32_t value, uint32_t width) {
-        n += write_number(text + n, value, width);
-        text[n++] = ',';
-    };
-    field(xbar.slots[slot_set_position].values[0], 1);
-    field(xbar.slots[slot_set_size].values[0], 1);
-    field(mode, 1);
-    if (structured) {
-        if (xbar.postal_is_text) {
-            std::memcpy(text + n, xbar.postal_text.data(), xbar.postal_text_length);
-            n += xbar.postal_text_length;
-            text[n++] = ',';
-        } else {
-            field(xbar.slots[slot_postal_code].values[0], 1);
-        }
-        for (const uint32_t k : {slot_country_code, slot_service_class})
-            if (xbar.slots[k].count != 0) field(xbar.slots[k].values[0], field_digits);
-    } else {
-        std::memcpy(text + n, maxicode_fixed_fields.data(), maxicode_fixed_fields.size());
-        n += static_cast<uint32_t>(maxicode_fixed_fields.size());
-    }
-    std::memcpy(text + n, message, message_length);
-    symbol_request request = command_request(id::maxicode, {text, n + message_length});
-    finish_request(request, error_none);
-}
-
-// After the data: the rest of the command up to its ';'.
-void swallow_from_here() {
-    swallow_command();
-}
-void pass_from_here() {
-    pass_command();
-}
-
-// After counted data: white space, then the command's ';', or else the
-// next command (a count one short leaves a line end, not the next command,
-// to the rest of this one).
-void xbar_after_count() {
-    const uint8_t b = current();
-    if (is_white(b)) return;
-    if (b != ';') return read_command_from_here();
-    if (xbar_reading.served)
-        cl.held_length = 0;
-    else
-        write_held_text();
-    resume_keywords();
-}
-
-void start_after_count() {
-    cl.mode = text_mode::hold;
-    cl.held_length = 0;
-    cl.command_state = xbar_after_count;
-}
-
-void xbar_counted_data() {
-    append_xbar_byte(current());
-    if (++xbar_reading.received < xbar_reading.count) return;
-    build_xbar_symbol();
-    start_after_count();
-}
-
-// No end text within the window: the data gathered (with this byte) are
-// read again as commands.
-void read_xbar_data_again() {
-    resume_keywords();
-    read_again({work_arena->string_buffer, xbar_reading.length});
-}
-
-void xbar_terminated_data() {
-    if (++xbar_reading.received > xbar_terminated_window) {
-        symbol_request request = command_request(id::maxicode, {});
-        finish_request(request, error_data_too_long);
-        for (uint32_t i = 0; i < xbar_reading.end_text.index; ++i)
-            append_xbar_byte(xbar_reading.end_text.bytes[i]);
-        append_xbar_byte(current());
-        return read_xbar_data_again();
-    }
-    if (!match_text(xbar_reading.end_text, xbar_end_bytes(), append_xbar_byte)) return;
-    build_xbar_symbol();
-    cl.command_state = swallow_from_here;
-}
-
-// Mode 0: the host's own; counted data reaches it unchanged.
-void xbar_pass_counted() {
-    if (++xbar_reading.received == xbar_reading.count) start_after_count();
-}
-
-void write_decoded_held() {
-    uint8_t* const held = work_arena->held_text;
-    write_bytes(held, decode_hex_escapes({held, cl.held_length}));
-    cl.held_length = 0;
-}
-
-// Mode 0, terminated data: held, then given to the host with its hex escapes
-// decoded.
-void xbar_pass_terminated() {
-    if (++xbar_reading.received > xbar_terminated_window) {
-        // The command went to the host; its data are read again.
-        // (Held: its end text begun, and this byte.)
-        std::memcpy(work_arena->string_buffer, work_arena->held_text, cl.held_length);
-        xbar_reading.length = cl.held_length;
-        cl.held_length = 0;
-        return read_xbar_data_again();
-    }
-    if (!match_text(xbar_reading.end_text, xbar_end_bytes(), drop_byte)) return;
-    write_decoded_held();
-    cl.command_state = pass_from_here;
-}
-
-void xbar_count_end() {
-    const uint8_t b = current();
-    const bool served = xbar.mode == xbar_mode_served;
-    if (param_read.status != status_integer || b != ';')
-        return served ? swallow_command() : pass_command();
-    const uint32_t n = magnitude();
-    xbar_reading = {};
-    xbar_reading.count = n;
-    xbar_reading.served = served;
-    if (served) {
-        take_command();
-        if (n > xbar_largest_count) return resume_keywords(); // what follows is read as commands
-        cl.command_state = n == 0 ? xbar_terminated_data : xbar_counted_data;
-        return;
-    }
-    if (n > xbar_largest_count) return pass_command();
-    cl.pass_when_full = false;
-    if (n > 0) {
-        write_bytes(work_arena->held_text, cl.held_length);
-        cl.held_length = 0;
-        cl.mode = text_mode::copy;
-        cl.command_state = xbar_pass_counted;
-        return;
-    }
-    write_decoded_held();
-    cl.command_state = xbar_pass_terminated;
-}
-
 } // namespace
 
 // -- entry points
@@ -1016,25 +691,13 @@ void xbar_count_end() {
 void host_barcodes_startup() {
     barc = {};
     streamed = {};
-    xbar = {};
-    xbar_reading = {};
+    maxicode_commands_startup();
 }
 
 void act_barc() {
     if (cl.macro_definition) return pass_command();
     cl.pass_when_full = true;
     start_reader(read_integer, barc_number_end);
-}
-
-void act_xbcp() {
-    if (cl.macro_definition) return pass_command();
-    start_reader(read_integer, xbcp_slot_end);
-}
-
-void act_xbar() {
-    if (cl.macro_definition) return pass_command();
-    cl.pass_when_full = true;
-    start_reader(read_integer, xbar_count_end);
 }
 
 bool gathering_streamed_text() {
@@ -1069,13 +732,9 @@ void end_streamed_symbol() {
     streamed = {};
 }
 
-void clear_xbar_options() {
-    xbar = {};
-}
-
 bool reading_counted_command_data() {
     const state_fn state = cl.command_state;
-    return state == counted_data || state == xbar_counted_data || state == xbar_pass_counted;
+    return state == counted_data || reading_counted_xbar_data();
 }
 
 uint32_t command_request_bytes() {
@@ -1083,8 +742,7 @@ uint32_t command_request_bytes() {
     const bool barc_data = state == raw_data || state == after_raw_terminator ||
                            state == counted_data || state == quoted_bytes ||
                            state == quoted_close || state == after_matrix_string;
-    const bool xbar_data = state == xbar_counted_data || state == xbar_terminated_data;
-    return (barc_data ? barc.length : 0) + (xbar_data ? xbar_reading.length : 0) +
+    return (barc_data ? barc.length : 0) + xbar_request_bytes() +
            (streamed.streaming ? streamed.length : 0);
 }
 
@@ -1095,10 +753,7 @@ void finish_command_at_job_end() {
             for (uint32_t i = 0; i < barc.terminator.index; ++i)
                 append_barc_byte(barc.terminator.bytes[i]);
         print_barc_data();
-    } else if (state == xbar_terminated_data) {
-        for (uint32_t i = 0; i < xbar_reading.end_text.index; ++i)
-            append_xbar_byte(xbar_reading.end_text.bytes[i]);
-        build_xbar_symbol();
+    } else if (finish_xbar_at_job_end()) {
     } else if (state == quoted_bytes && barc.keep_prefix) {
         write_bytes(work_arena->held_text, barc.prefix_length);
         for (const uint8_t b : string_data()) {
@@ -1114,8 +769,8 @@ void finish_command_at_job_end() {
         cl.held_length = 0;
     } else if (state == text_string_open || state == text_string_bytes) {
         streamed.length = streamed.text_start;
-    } else if (state == text_string_close || state == text_after_string ||
-               state == text_option || state == text_option_end) {
+    } else if (state == text_string_close || state == text_after_string || state == text_option ||
+               state == text_option_end) {
         accept_string();
     }
 }

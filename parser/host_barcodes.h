@@ -45,6 +45,13 @@ void end_streamed_symbol();
 // "RES": no "XBCP" option given, mode 0.
 void clear_xbar_options();
 
+// The MaxiCode commands' part of the above (parser/maxicode_commands.cpp).
+void maxicode_commands_startup();
+bool reading_counted_xbar_data();
+uint32_t xbar_request_bytes();
+// Answers whether the job's end found terminated "XBAR" data (now printed).
+bool finish_xbar_at_job_end();
+
 // Whether the command's bytes now are counted data (a universal exit in
 // them is data too).
 bool reading_counted_command_data();
