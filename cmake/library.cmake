@@ -43,6 +43,9 @@ endif()
 if(BCFILT_BYTEWISE)
   target_compile_definitions(bcfilt_core PUBLIC BCFILT_BYTEWISE=1)
 endif()
+if(BCFILT_PORTABLE_SCAN)
+  target_compile_definitions(bcfilt_core PUBLIC BCFILT_PORTABLE_SCAN=1)
+endif()
 
 add_library(bcfilt SHARED $<TARGET_OBJECTS:bcfilt_core>)
 # Linked by the C driver, so libstdc++ is never a dependency; libgcc's

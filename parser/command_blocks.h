@@ -8,9 +8,9 @@
 // is left to the command-by-command reading.
 #pragma once
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
 #include <emmintrin.h>
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
 #include <immintrin.h>
 #endif
 
@@ -79,7 +79,7 @@ class sse2_command_blocks {
     __m128i semicolon_, single_quote_, double_quote_, stop_a_, stop_b_, stop_c_, stop_d_;
 };
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
 // Thirty-two bytes at a time, where the processor has AVX2.
 class avx2_command_blocks {
   public:

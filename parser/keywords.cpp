@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
 #include <cpuid.h>
 #include <immintrin.h>
 #endif
@@ -774,7 +774,7 @@ constexpr std::array<bool, 256> pass_through_special = [] {
     return table;
 }();
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
 // On x86_64 thirty-two bytes are looked at at once.
 
 // 0xFF in each lane of the sixteen bytes at `bytes` that is special. With
@@ -811,7 +811,7 @@ uint32_t wide_run_end(const uint8_t* input, uint32_t end, uint32_t length) {
     return end;
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
 // The bytes the 32-byte scan compares with.
 constexpr std::array<uint8_t, 5> wide_pattern_bytes = {'%', 27, 0xFE, 14, introducer_first};
 alignas(32) constexpr auto wide_patterns = repeated_rows<32>(wide_pattern_bytes);
@@ -954,7 +954,7 @@ template <typename block_scan>
     }
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
 // The stretch for a kind of text (UTF-8 or not, '%' pairs or single) and
 // scan, chosen once per stretch. With `percent_pairs`, a '%' that another
 // does not follow is no stop of the scan.
@@ -972,7 +972,7 @@ uint32_t sse2_stretch_end(const uint8_t* input, uint32_t end, uint32_t length, b
                        sse2_blocks<utf8, percent_pairs>{});
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
 template <bool utf8, bool percent_pairs> struct avx2_blocks {
     const wide_pattern_set& patterns;
     __attribute__((target("avx2"))) uint32_t operator()(const uint8_t* input, uint32_t end,
@@ -990,7 +990,7 @@ __attribute__((target("avx2"))) uint32_t avx2_stretch_end(const uint8_t* input, 
 #endif
 
 template <bool utf8, bool percent_pairs> stretch_end_fn wide_stretch() {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
     if (wide_scan.avx2) return avx2_stretch_end<utf8, percent_pairs>;
 #endif
     return sse2_stretch_end<utf8, percent_pairs>;
@@ -1034,7 +1034,7 @@ struct word_blocks {
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
     const uint32_t begin = pump.input_index;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
     const uint32_t end = wide_stretch(utf8, percents)(input, begin, length, escapes);
 #else
     const uint32_t end = stretch_end(input, begin, length, utf8, percents, escapes,
@@ -1067,7 +1067,7 @@ class command_end_search {
   public:
     command_end_search()
         : terminator_(cl.data_terminator), terminator_first_(terminator_first_forms{}.upper) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
         const terminator_first_forms forms;
         first_upper_ = _mm_set1_epi8(static_cast<char>(forms.upper));
         first_lower_ = _mm_set1_epi8(static_cast<char>(forms.lower));
@@ -1081,7 +1081,7 @@ class command_end_search {
         uint8_t quote = 0;
         uint32_t matched = 0; // terminator characters
         for (uint32_t i = from; i < length; ++i) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
             // Bytes that are no quote, no ';' and cannot begin the terminator
             // change nothing while no terminator is half matched: sixteen at
             // once.
@@ -1143,7 +1143,7 @@ class command_end_search {
         return b == ';' && terminator_first_ != ';';
     }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
     // The first byte from `i` on that may change the reading (or `length`
     // when none of the whole sixteen-byte steps holds one).
     uint32_t next_stop(const uint8_t* input, uint32_t i, uint32_t length) const {
@@ -1247,7 +1247,7 @@ struct last_passed_command {
     }
 };
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
 // Passed commands read from their ends: the ';' outside quotes of whole
 // blocks, gathered for a number of blocks and then read command after
 // command, with no branch on the kind of command. Answers the first byte of
@@ -1352,7 +1352,7 @@ uint32_t sse2_passed_commands(const uint8_t* input, uint32_t begin, uint32_t len
                                      sse2_command_blocks(stops));
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
 __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* input, uint32_t begin,
                                                               uint32_t length,
                                                               const passed_command_rule& rule,
@@ -1405,7 +1405,7 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
         return false;
     last_passed_command last;
     uint32_t end = begin;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
     // (Hosts that hand over a few bytes at a time never have a whole block.)
     if (length - begin >= command_block_size) {
         // The terminator's first character in both cases, and the hex
@@ -1414,7 +1414,7 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
         const command_stop_bytes stops{terminator.upper, terminator.lower, hex_escape_char,
                                        escape_byte};
         uint32_t last_passed = length;
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
         if (wide_scan.avx2)
             end = avx2_passed_commands(input, begin, length, rule, last_passed, stops);
         else
@@ -1703,7 +1703,7 @@ void command_dispatch() {
 }
 
 void keywords_startup() {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(BCFILT_PORTABLE_SCAN)
     if (!wide_scan.processor_asked) {
         wide_scan.avx2 = has_avx2();
         wide_scan.processor_asked = true;

@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
 #include <emmintrin.h>
 #endif
 
@@ -48,7 +48,7 @@ inline constexpr std::array<uint8_t, 256> table = [] {
 
 } // namespace escape_class
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
 // Each of `bytes` repeated `width` times, a row each, as the vector
 // compares load them.
 template <size_t width, size_t count>
@@ -124,7 +124,7 @@ plain_escape_length(std::span<const uint8_t> input,
         const uint8_t b = input[at];
         return (table[b] & stops_plain) == 0 && !(at >= 2 && (b == 'W' || b == ' '));
     };
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
     // Sixteen bytes at once while they are whole in the input: the first
     // that is a control byte, a space or a final decides.
     for (; end - i >= 16; i += 16) {

@@ -3,14 +3,26 @@
 # filt_exec_1) for the jobs of bench/filter_bench.cpp: text-heavy,
 # raster-heavy, host-language-heavy, and text-heavy with 128
 # find-and-replace pairs. Unlike a timing, the count does not depend on the
-# machine's load. Builds filter_bench in build/native first.
-# Usage: tools/bench-instructions.sh [-v]   (-v: the top functions per job)
+# machine's load. Builds filter_bench in build/native first. With
+# --portable the library is built with the controllers' word-at-a-time steps
+# only (BCFILT_PORTABLE_SCAN, in build/native-portable): the count of the
+# path the controllers take, with x86_64's instructions.
+# Usage: tools/bench-instructions.sh [--portable] [-v]   (-v: the top functions per job)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/native"
-verbose=${1:-}
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" --target filter_bench bcfilt -j2 > /dev/null
+configure=()
+verbose=
+for argument in "$@"; do
+  case "$argument" in
+    --portable) build="$root/build/native-portable"; configure=(-DBCFILT_PORTABLE_SCAN=ON) ;;
+    -v) verbose=-v ;;
+    *) echo "bench-instructions: unknown argument '$argument'" >&2; exit 2 ;;
+  esac
+done
+[ -f "$build/CMakeCache.txt" ] ||
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" > /dev/null
+cmake --build "$build" --target filter_bench bcfilt -j "$(nproc)" > /dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
