@@ -3,7 +3,7 @@
 // host, and the request handed to the symbol layer.
 #pragma once
 
-#include "host/pump.h"
+#include "parser/parser_bytes.h"
 #include "parser/keywords.h"
 #include "parser/params.h"
 #include "parser/parser_texts.h"
@@ -17,18 +17,6 @@
 
 namespace bcfilt::command_bytes {
 
-inline uint8_t current() {
-    return pump.current_byte;
-}
-inline bool is_white(uint8_t b) {
-    return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t';
-}
-inline bool is_quote(uint8_t b) {
-    return b == '"' || b == '\'';
-}
-inline bool is_digit(uint8_t b) {
-    return b >= '0' && b <= '9';
-}
 // The number the parameter reader read.
 inline uint32_t magnitude() {
     return static_cast<uint32_t>(param_read.value);

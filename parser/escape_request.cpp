@@ -5,6 +5,7 @@
 #include "parser/barcode_job.h"
 #include "parser/decimal_digits.h"
 #include "parser/parser.h"
+#include "parser/parser_bytes.h"
 #include "parser/parser_texts.h"
 #include "parser/stream.h"
 #include "request/identifiers.h"
@@ -42,8 +43,6 @@ escape_request request;
 uint8_t* request_data() {
     return work_arena->escape_request_data;
 }
-
-uint8_t current() { return pump.current_byte; }
 
 // The bytes after 'L', up to a backslash followed by another byte, print
 // nothing and leave the stream; the sequence is kept meanwhile, so that one

@@ -9,6 +9,7 @@
 #include "parser/keywords.h"
 #include "parser/params.h"
 #include "parser/parser.h"
+#include "parser/parser_bytes.h"
 #include "parser/parser_texts.h"
 #include "parser/stream.h"
 #include "request/identifiers.h"

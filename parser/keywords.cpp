@@ -12,6 +12,7 @@
 #include "parser/host_barcodes.h"
 #include "parser/params.h"
 #include "parser/parser.h"
+#include "parser/parser_bytes.h"
 #include "parser/parser_texts.h"
 #include "parser/plain_escape.h"
 
@@ -37,17 +38,8 @@ namespace {
 
 command_language_state& cl = command_language;
 
-// ESC: in command mode it may begin the universal exit.
-constexpr uint8_t escape_byte = 27;
-
-uint8_t current() {
-    return pump.current_byte;
-}
 uint8_t upper() {
     return cl.upper_byte;
-}
-bool is_white(uint8_t b) {
-    return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t';
 }
 uint8_t* held() {
     return work_arena->held_text;
@@ -117,16 +109,6 @@ void text_before_quote() {
     flush_held();
     cl.quote = b;
     cl.command_state = text_string;
-}
-
-// Writes the held string bytes (the last `keep` held bytes excluded) with
-// their hex escapes decoded.
-void write_decoded_held(uint32_t keep) {
-    const uint32_t length = cl.held_length - keep;
-    const uint32_t decoded = decode_hex_escapes(std::span<uint8_t>(held(), length));
-    write_bytes(held(), decoded);
-    std::copy(held() + length, held() + cl.held_length, held());
-    cl.held_length = keep;
 }
 
 void text_string() {
@@ -1499,6 +1481,14 @@ __attribute__((target("avx2"))) uint32_t avx2_passed_commands(const uint8_t* inp
 }
 
 } // namespace
+
+void write_decoded_held(uint32_t keep) {
+    const uint32_t length = cl.held_length - keep;
+    const uint32_t decoded = decode_hex_escapes(std::span<uint8_t>(held(), length));
+    write_bytes(held(), decoded);
+    std::copy(held() + length, held() + cl.held_length, held());
+    cl.held_length = keep;
+}
 
 void pass_command() {
     cl.pass_when_full = false;

@@ -74,6 +74,9 @@ void resume_keywords();
 void read_command_from_here();
 // The held text goes to the host as it stands.
 void write_held_text();
+// The held text goes to the host with its hex escapes decoded, all but its
+// last `keep` bytes, which stay held.
+void write_decoded_held(uint32_t keep = 0);
 // A request that could not finish gives back the bytes it took: they are
 // read again, from command mode's keyword reading on, as if they came now.
 void read_again(std::span<const uint8_t> bytes);

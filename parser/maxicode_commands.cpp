@@ -279,12 +279,6 @@ void xbar_pass_counted() {
     if (++xbar_reading.received == xbar_reading.count) start_after_count();
 }
 
-void write_decoded_held() {
-    uint8_t* const held = work_arena->held_text;
-    write_bytes(held, decode_hex_escapes({held, cl.held_length}));
-    cl.held_length = 0;
-}
-
 // Mode 0, terminated data: held, then given to the host with its hex escapes
 // decoded.
 void xbar_pass_terminated() {

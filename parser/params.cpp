@@ -6,6 +6,7 @@
 #include "host/number_format.h"
 #include "host/wide_division.h"
 #include "parser/keywords.h"
+#include "parser/parser_bytes.h"
 
 #include <algorithm>
 
@@ -14,10 +15,6 @@ namespace bcfilt {
 parameter_reading param_read;
 
 namespace {
-
-bool is_white(uint8_t b) { return b == ' ' || b == '\r' || b == '\n' || b == '\f' || b == '\t'; }
-bool is_quote(uint8_t b) { return b == '"' || b == '\''; }
-uint8_t current() { return pump.current_byte; }
 
 void fresh(uint16_t status) {
     const state_fn continuation = param_read.continuation;

@@ -7,6 +7,7 @@
 #include "parser/decimal_digits.h"
 #include "parser/escape_request.h"
 #include "parser/host_barcodes.h"
+#include "parser/parser_bytes.h"
 #include "parser/parser_texts.h"
 
 #include <algorithm>
@@ -18,22 +19,8 @@ stream_tracking stream;
 
 namespace {
 
-constexpr uint8_t esc = 27;
-
-uint8_t current() {
-    return pump.current_byte;
-}
 uint8_t* collection() {
     return work_arena->job_data;
-}
-constexpr bool is_digit(uint8_t b) {
-    return b >= '0' && b <= '9';
-}
-constexpr bool is_final(uint8_t b) {
-    return b >= '@' && b <= '^';
-}
-constexpr bool is_lower(uint8_t b) {
-    return b >= 'a' && b <= 'z';
 }
 
 void reset_number() {
@@ -149,7 +136,7 @@ void configuration_sequence() {
     const uint8_t b = current();
     if (is_digit(b)) {
         add_digit(b);
-    } else if (b == '%' && collection()[stream.escape_length - 2] == esc) {
+    } else if (b == '%' && collection()[stream.escape_length - 2] == escape_byte) {
         abort_escape(); // the ESC begins a universal exit, say: read again from it
     } else if (is_configuration_character(b)) {
         if (stream.number.digits) {
@@ -340,7 +327,7 @@ void hpgl_watch() {
         break;
     default: break;
     }
-    stream.hpgl_watch = b == esc ? 1 : 0;
+    stream.hpgl_watch = b == escape_byte ? 1 : 0;
 }
 
 void pjl_line_start();
@@ -397,7 +384,7 @@ void marker_body() {
             return;
         }
     } else {
-        m.exit_index = b == esc ? 1 : 0;
+        m.exit_index = b == escape_byte ? 1 : 0;
     }
     if (b == static_cast<uint8_t>(second_marker[m.second_index])) {
         if (++m.second_index == second_marker.size()) {
@@ -493,7 +480,7 @@ void other_language() {
     write_byte(b);
     pjl_state& p = stream.pjl;
     const uint8_t expected =
-        p.end_index == 0 ? esc : static_cast<uint8_t>(language_end[p.end_index - 1]);
+        p.end_index == 0 ? escape_byte : static_cast<uint8_t>(language_end[p.end_index - 1]);
     if (b == expected) {
         if (++p.end_index == language_end.size() + 1) {
             clear_job_parameters();
@@ -504,7 +491,7 @@ void other_language() {
             start_pjl_line();
         }
     } else {
-        p.end_index = b == esc ? 1 : 0;
+        p.end_index = b == escape_byte ? 1 : 0;
     }
 }
 
@@ -605,7 +592,7 @@ void pjl_plain_line() {
             return;
         }
     } else {
-        exit_index = b == esc ? 1 : 0;
+        exit_index = b == escape_byte ? 1 : 0;
     }
     if (b == '\n') {
         stream.in_marker_section = false;
@@ -726,7 +713,7 @@ uint32_t universal_exit_tail(std::span<const uint8_t> bytes) {
     const auto size = static_cast<uint32_t>(bytes.size());
     const uint32_t first = size - std::min<uint32_t>(size, universal_exit.size());
     uint32_t at = size;
-    while (at > first && bytes[at - 1] != esc)
+    while (at > first && bytes[at - 1] != escape_byte)
         --at;
     if (at == first) return 0;
     for (uint32_t i = at; i < size; ++i)
@@ -808,8 +795,8 @@ void counted_transfer_check() {
     const uint8_t b = current();
     if (read_value_byte(b)) return;
     const uint32_t count = stream.number.value;
-    if (count != 0 && (b == 'W' || (b == 'V' && stream.raster_flag) ||
-                       (b == 'X' && stream.transparent_flag))) {
+    if (count != 0 &&
+        (b == 'W' || (b == 'V' && stream.raster_flag) || (b == 'X' && stream.transparent_flag))) {
         start_counted_transfer(count);
     } else if (count != 0 && b == 'T' && stream.copy_through_t && !stream.pattern_group) {
         // ("ESC*v<n>T" selects a pattern and carries no data.)
@@ -862,7 +849,7 @@ void escape_second_byte() {
 
 void pass_through_bytes() {
     const uint8_t b = current();
-    if (b == esc || b == stream.data_escape_char) {
+    if (b == escape_byte || b == stream.data_escape_char) {
         begin_escape();
         return;
     }
@@ -973,7 +960,7 @@ uint32_t generic_run(uint32_t from) {
 // ends. The pump's position follows each byte.
 bool step_escape() {
     uint32_t i = pump.input_index;
-    if (stream.stream_state == pass_through_bytes && current() == esc)
+    if (stream.stream_state == pass_through_bytes && current() == escape_byte)
         begin_escape();
     else if (stream.stream_state == collect_escape && current() != introducer_first)
         collect_escape();
@@ -1019,7 +1006,8 @@ bool copy_raster_rows() {
     // not goes through the writer, which takes what fits and notes the rest.
     uint8_t* cursor = output.cursor;
     auto room = static_cast<size_t>(output.limit - cursor);
-    while (length - i > 3 && input[i] == esc && input[i + 1] == '*' && input[i + 2] == 'b') {
+    while (length - i > 3 && input[i] == escape_byte && input[i + 1] == '*' &&
+           input[i + 2] == 'b') {
         // Parameters of at most nine digits (they cannot overflow), each
         // group ended by a lower-case letter; then the final.
         const uint32_t header_end = length - i > longest_header ? i + longest_header : length;
@@ -1080,7 +1068,7 @@ bool copy_raster_rows() {
 bool read_font_selection_at_once() {
     const bool passing = stream.stream_state == pass_through_bytes ||
                          (stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0);
-    if (!passing || current() != esc) return false;
+    if (!passing || current() != escape_byte) return false;
     const uint32_t count = read_whole_font_selection(
         {pump.input_buffer + pump.input_index, pump.input_length - pump.input_index});
     if (count == 0) return false;
@@ -1110,11 +1098,11 @@ bool stream_bulk_copy() {
         return true;
     }
     if (stream.stream_state == other_language && stream.pjl.end_index == 0) {
-        count = run_length([](uint8_t b) { return b == esc; });
+        count = run_length([](uint8_t b) { return b == escape_byte; });
     } else if (stream.stream_state == raw_copy && stream.escape_state == hpgl_watch &&
                stream.hpgl_watch == 0) {
         // HP-GL/2 is still watched for the command introducer.
-        count = run_length([](uint8_t b) { return b == esc || b == introducer_first; });
+        count = run_length([](uint8_t b) { return b == escape_byte || b == introducer_first; });
     }
     if (count == 0) return false;
     copy_run(count);
