@@ -32,6 +32,7 @@
 // process of its own, with a fresh block.
 #include "host/module_state.h"
 #include "parser/keywords.h"
+#include "parser/wide_scan.h"
 #include "plugin/entry_points.h"
 #include "sim/host.h"
 

@@ -45,19 +45,6 @@ struct command_language_state {
 
 extern command_language_state command_language;
 
-// How plain text and runs of passed host-language commands are scanned on
-// x86_64: in 16-byte registers, or in 32-byte ones where the processor has
-// AVX2 (found at the first start-up; tests set it to run both). The bytes
-// found are the same.
-struct wide_scan_choice {
-    bool avx2 = false;
-    // The processor does not change while the module is loaded, and asking
-    // it traps to the hypervisor on a virtual machine (microseconds): it is
-    // asked once per process, not at every start-up.
-    bool processor_asked = false;
-};
-extern wide_scan_choice wide_scan;
-
 void keywords_startup();
 
 // The parser states of the filter pump: outside and inside command mode.

@@ -14,10 +14,6 @@
 #include <span>
 #include <string_view>
 
-#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
-#include <emmintrin.h>
-#endif
-
 namespace bcfilt {
 
 namespace escape_class {
@@ -48,58 +44,17 @@ inline constexpr std::array<uint8_t, 256> table = [] {
 
 } // namespace escape_class
 
-#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
-// Each of `bytes` repeated `width` times, a row each, as the vector
-// compares load them.
-template <size_t width, size_t count>
-constexpr auto repeated_rows(const std::array<uint8_t, count>& bytes) {
-    std::array<std::array<uint8_t, width>, count> rows{};
-    for (size_t r = 0; r < count; ++r)
-        rows[r].fill(bytes[r]);
-    return rows;
-}
-
-// Where the rows begin, hidden from the compiler: they are then loaded from
-// memory where a loop is set up, not built again from immediates inside it
-// (which the compiler does when it sees their bytes).
-template <size_t width, size_t count>
-const uint8_t* opaque_rows(const std::array<std::array<uint8_t, width>, count>& rows) {
-    const uint8_t* first = rows[0].data();
-    __asm__("" : "+r"(first));
-    return first;
-}
-
-// What the sixteen-byte step compares with, in unsigned order as signed
-// (each byte flipped).
-inline constexpr std::array<uint8_t, 4> escape_step_bytes = {0x80, '!' ^ 0x80, ('@' - 1) ^ 0x80,
-                                                             ('^' + 1) ^ 0x80};
-alignas(16) inline constexpr auto escape_step_rows = repeated_rows<16>(escape_step_bytes);
-
-// The same in registers, loaded once for a stretch of sequences.
-struct escape_step_bounds {
-    __m128i flip, generic_first, before_finals, after_finals;
-    escape_step_bounds() {
-        const uint8_t* rows = opaque_rows(escape_step_rows);
-        const auto row = [rows](uint32_t index) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(rows + index * 16));
-        };
-        flip = row(0);
-        generic_first = row(1);
-        before_finals = row(2);
-        after_finals = row(3);
-    }
-};
-#else
-struct escape_step_bounds {};
-#endif
-
 // The length of the escape sequence at the start of `input` when the
 // tracker would pass it on unchanged without acting on it (a two-byte
 // sequence, or one of a group it does not interpret) and it ends within
-// `input`; 0 otherwise. For the pass-through states only.
-[[gnu::always_inline]] inline uint32_t
-plain_escape_length(std::span<const uint8_t> input,
-                    [[maybe_unused]] const escape_step_bounds& bounds) {
+// `input`; 0 otherwise. For the pass-through states only. `wide_step` takes
+// whole steps of bytes from `i` on while they lie before `end` and answers
+// true with `i` at the first control byte, space or final in them, or false
+// with `i` where too few bytes remain for a step (parser/wide_scan.cpp has
+// the steps).
+template <typename escape_step>
+[[gnu::always_inline]] inline uint32_t plain_escape_length(std::span<const uint8_t> input,
+                                                           const escape_step& wide_step) {
     using namespace escape_class;
     // Longer sequences are rare; the byte-by-byte path keeps their limits.
     constexpr size_t longest_plain = 64;
@@ -124,23 +79,7 @@ plain_escape_length(std::span<const uint8_t> input,
         const uint8_t b = input[at];
         return (table[b] & stops_plain) == 0 && !(at >= 2 && (b == 'W' || b == ' '));
     };
-#if defined(__SSE2__) && !defined(BCFILT_PORTABLE_SCAN)
-    // Sixteen bytes at once while they are whole in the input: the first
-    // that is a control byte, a space or a final decides.
-    for (; end - i >= 16; i += 16) {
-        const __m128i v = _mm_xor_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + i)), bounds.flip);
-        const __m128i below_generic = _mm_cmpgt_epi8(bounds.generic_first, v);
-        const __m128i final = _mm_and_si128(_mm_cmpgt_epi8(v, bounds.before_finals),
-                                            _mm_cmpgt_epi8(bounds.after_finals, v));
-        const auto mask =
-            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(below_generic, final)));
-        if (mask != 0) {
-            i += static_cast<size_t>(std::countr_zero(mask));
-            return ended_plainly(i) ? static_cast<uint32_t>(i + 1) : 0;
-        }
-    }
-#endif
+    if (wide_step(input.data(), i, end)) return ended_plainly(i) ? static_cast<uint32_t>(i + 1) : 0;
     for (; i < end; ++i) {
         const uint8_t type = table[input[i]];
         if ((type & (stops_plain | ends_generic)) != 0)

@@ -109,6 +109,9 @@ void start_counted_transfer(uint32_t count);
 void raw_copy();
 void stream_reset();
 void pjl_watch();
+void start_pjl_line();     // the next byte begins a PJL line
+void marker_first();       // after a '%' in the pass-through
+void marker_numbers();     // the records after a marker section's second marker
 void escape_second_byte(); // the byte after ESC
 void generic_sequence();
 // Parameterised sequences ("ESC", a character from '!' to '/', a group
@@ -121,11 +124,12 @@ void start_parameter_values(bool copy_through_t);
 // Starts collecting an escape sequence with the current byte (the ESC).
 void begin_escape();
 std::span<const uint8_t> escape_collection();
-
-// Copies at once a run of bytes that a raw-copying state (counted transfer,
-// another language, HP-GL/2) would copy one by one, starting at the current
-// byte; answers false when the byte needs the byte-by-byte path.
-bool stream_bulk_copy();
+// The escape states of the raw copies that the whole-run readers
+// (parser/whole_runs.cpp) take runs of: counted data, HP-GL/2 watched for
+// its exit, and another language up to its end.
+void count_down();
+void hpgl_watch();
+void other_language();
 
 // Hands one byte to the stream state, as if it had arrived in the stream.
 void feed_stream(uint8_t byte);

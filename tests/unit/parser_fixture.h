@@ -6,6 +6,7 @@
 #include "host/hex_escape.h"
 #include "parser/barcode_job.h"
 #include "parser/keywords.h"
+#include "parser/wide_scan.h"
 #include "parser/parser.h"
 #include "plugin/entry_points.h"
 #include "parser/stream.h"
