@@ -405,6 +405,7 @@ void swallow_command() {
 }
 
 void resume_keywords() {
+    cl.keyword_length = 0; // (the letters of the last command are no more)
     cl.pass_when_full = false;
     cl.mode = text_mode::hold;
     cl.command_state = keyword_start;

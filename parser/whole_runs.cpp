@@ -27,6 +27,24 @@ uint8_t* collection() {
     return work_arena->job_data;
 }
 
+// -- font selections (pass_through_bytes, paren_group) -------------------------
+
+// A font selection whole at `at` (see read_whole_font_selection), read from a
+// pass-through state at its ESC, as the pass-through hands begin_escape the
+// ESC; answers false, the pump where it was, when it needs the byte-by-byte
+// reading.
+[[gnu::always_inline]] inline bool read_font_selection_at(uint32_t at) {
+    const bool passing = stream.stream_state == pass_through_bytes ||
+                         (stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0);
+    const std::span<const uint8_t> input(pump.input_buffer + at, pump.input_length - at);
+    if (!passing || input[0] != escape_byte) return false;
+    pump.current_byte = escape_byte;
+    const uint32_t count = read_whole_font_selection(input);
+    if (count == 0) return false;
+    pump.input_index = at + count - 1;
+    return true;
+}
+
 // -- plain text (pass_through_bytes, pass_through_utf8) ------------------------
 
 // Copies at once the run of bytes that the pass-through would copy one by
@@ -54,10 +72,7 @@ bool copy_plain_run() {
     pump.input_index = end - 1;
     // A font selection where the run stops is read at once too (saving a
     // round through the pump's bulk steps).
-    if (end < length && input[end] == 27 && escapes) {
-        if (const uint32_t count = read_whole_font_selection({input + end, length - end}))
-            pump.input_index = end + count - 1;
-    }
+    if (end < length) read_font_selection_at(end);
     return true;
 }
 
@@ -217,27 +232,13 @@ struct passed_command_rule {
     }
 };
 
-// The letters the byte-by-byte reading keeps after a passed command.
-struct last_passed_command {
-    uint32_t key = 0; // packed
-    uint32_t length = 0;
-    void record(const command_start& command) {
-        key = command.key;
-        length = command.entry != nullptr                            ? command.count
-                 : begins_with_letter(command) && command.count >= 2 ? command.count
-                                                                     : 0;
-    }
-};
-
 // Passed commands read from their ends: the ';' outside quotes of whole
 // blocks (read_command_blocks), gathered for a number of blocks and then
 // read command after command, with no branch on the kind of command.
 // Answers the first byte of the first command not passed, or of the one that
-// does not end within the blocks; `last_passed` the first byte of the last
-// passed (unchanged when none is).
+// does not end within the blocks.
 uint32_t passed_commands_by_blocks(const uint8_t* input, uint32_t begin, uint32_t length,
-                                   const passed_command_rule& rule, uint32_t& last_passed,
-                                   command_stop_bytes stops) {
+                                   const passed_command_rule& rule, command_stop_bytes stops) {
     // The first batch is one block and each next one twice the last, up to
     // this: the blocks read after a command that is not passed are read for
     // nothing, and such a command often comes soon after the last.
@@ -272,7 +273,6 @@ uint32_t passed_commands_by_blocks(const uint8_t* input, uint32_t begin, uint32_
                 if (((passed_kinds >> static_cast<uint32_t>(kind)) & 1u) == 0 || introduced)
                     return next;
             }
-            last_passed = next;
             next = ends[i] + 1;
         }
         if (!reading.more) return next;
@@ -306,8 +306,7 @@ bool copy_passed_commands() {
     if (after_introducers != begin) {
         write_bytes(input + begin, after_introducers - begin);
         pump.input_index = after_introducers - 1;
-        cl.upper_byte = upper_map[input[after_introducers - 1]];
-        cl.keyword_length = 0;
+        resume_keywords(); // as after the byte-by-byte reading's last introducer
         return true;
     }
     const passed_command_rule rule;
@@ -317,7 +316,6 @@ bool copy_passed_commands() {
     if (const command_start first = read_command_start(input, begin, length);
         first.first == length || !rule.passes(input, first))
         return false;
-    last_passed_command last;
     uint32_t end = begin;
     // (Hosts that hand over a few bytes at a time never have a whole block.)
     if constexpr (wide_steps) {
@@ -327,9 +325,7 @@ bool copy_passed_commands() {
             const command_stop_forms terminator = terminator_first_forms();
             const command_stop_bytes stops{terminator.upper, terminator.lower, hex_escape_char,
                                            escape_byte};
-            uint32_t last_passed = length;
-            end = passed_commands_by_blocks(input, begin, length, rule, last_passed, stops);
-            if (last_passed != length) last.record(read_command_start(input, last_passed, length));
+            end = passed_commands_by_blocks(input, begin, length, rule, stops);
         }
     }
     const command_end_search search;
@@ -348,15 +344,12 @@ bool copy_passed_commands() {
         }
         if (command_end == 0) break;
         end = command_end;
-        last.record(command);
     }
     if (end == begin) return false;
     write_bytes(input + begin, end - begin);
     pump.input_index = end - 1;
-    cl.upper_byte = upper_map[input[end - 1]];
-    for (uint32_t i = 0; i < cl.keyword.size(); ++i)
-        cl.keyword[i] = static_cast<uint8_t>(last.key >> (24 - 8 * i));
-    cl.keyword_length = last.length;
+    // As skip_to_end leaves the last command at its end.
+    resume_keywords();
     return true;
 }
 
@@ -473,10 +466,35 @@ bool step_escape() {
     return true;
 }
 
+// Counted data from `from` on, `count` bytes of it (all in the input), as
+// raw_copy takes them: the transfer's last byte goes through raw_copy
+// itself, which ends the transfer.
+void copy_counted_data(uint32_t from, uint32_t count) {
+    if (count == 0) return;
+    const bool ends = count == stream.transfer_remaining;
+    const uint32_t bulk = ends ? count - 1 : count;
+    write_bytes(pump.input_buffer + from, bulk);
+    stream.transfer_remaining -= bulk;
+    pump.input_index = from + count - 1;
+    if (ends) {
+        pump.current_byte = pump.input_buffer[pump.input_index];
+        raw_copy();
+    }
+}
+
+// Whether a raster row may begin at `at`.
+bool raster_row_at(const uint8_t* input, uint32_t at, uint32_t length) {
+    return length - at > 3 && input[at] == escape_byte && input[at + 1] == '*' &&
+           input[at + 2] == 'b';
+}
+
 // Raster rows ("ESC*b<n>W", "ESC*b2m<n>W", planes "ESC*b<n>V"), most of a
 // raster image, each taken whole with its data while they follow one another
-// in this buffer. The state left is the one the escape states and the counted
-// copy would leave byte by byte.
+// in this buffer. A row that another follows leaves the state as it found it
+// and is copied as it stands; the last enters the states the byte-by-byte
+// reading enters: its ESC begins the sequence as the pass-through begins
+// it, its bytes are collected, its count starts the counted transfer as the
+// final 'W' or 'V' does, and its data go through the counted copy.
 bool copy_raster_rows() {
     const uint8_t* input = pump.input_buffer;
     const uint32_t length = pump.input_length;
@@ -486,17 +504,11 @@ bool copy_raster_rows() {
     // follow one another only when that is plain passing.
     const bool rows_follow = stream.resume_state == pass_through_bytes;
     uint32_t i = pump.input_index;
-    // The last row taken: the state is left as its bytes leave it.
-    uint32_t last_row = 0;
-    uint32_t last_header = 0;
-    uint32_t last_count = 0;
-    uint32_t last_data = 0;
     // Rows are copied straight to the output while they fit; one that does
     // not goes through the writer, which takes what fits and notes the rest.
     uint8_t* cursor = output.cursor;
     auto room = static_cast<size_t>(output.limit - cursor);
-    while (length - i > 3 && input[i] == escape_byte && input[i + 1] == '*' &&
-           input[i + 2] == 'b') {
+    for (bool row_begins = raster_row_at(input, i, length); row_begins;) {
         // Parameters of at most nine digits (they cannot overflow), each
         // group ended by a lower-case letter; then the final.
         const uint32_t header_end = length - i > longest_header ? i + longest_header : length;
@@ -518,6 +530,20 @@ bool copy_raster_rows() {
         if (j == length || count == 0 || (input[j] != 'W' && input[j] != 'V')) break;
         const uint32_t header = j + 1 - i;
         const uint32_t data = std::min(count, length - (j + 1));
+        const uint32_t next = j + 1 + data;
+        row_begins = rows_follow && data == count && raster_row_at(input, next, length);
+        // A row cut short by the buffer's end leaves its data to the copy.
+        if (!row_begins) {
+            output.cursor = cursor;
+            pump.input_index = j;
+            pump.current_byte = escape_byte;
+            pass_through_bytes();
+            std::memcpy(collection() + 1, input + i + 1, header - 1);
+            stream.escape_length = header;
+            start_counted_transfer(count);
+            copy_counted_data(j + 1, data);
+            return true;
+        }
         const uint32_t row = header + data;
         if (row <= room) {
             std::memcpy(cursor, input + i, row);
@@ -529,39 +555,11 @@ bool copy_raster_rows() {
             cursor = output.cursor;
             room = static_cast<size_t>(output.limit - cursor);
         }
-        last_row = i;
-        last_header = header;
-        last_count = count;
-        last_data = data;
-        i = j + 1 + data;
-        // A row cut short by the buffer's end leaves its data to the copy.
-        if (data < count || !rows_follow) break;
+        i = next;
     }
     output.cursor = cursor;
     if (i == pump.input_index) return false;
-    std::memcpy(collection(), input + last_row, last_header);
-    stream.escape_length = 0;
-    stream.generic_count = 0;
-    stream.raster_flag = false;
-    stream.transparent_flag = false;
-    stream.number = {.value = last_count, .digits = true, .negative = false};
-    stream.escape_state = count_down;
-    stream.transfer_remaining = last_count - last_data;
-    stream.in_binary_transfer = stream.transfer_remaining != 0;
-    stream.stream_state = stream.in_binary_transfer ? raw_copy : stream.resume_state;
     pump.input_index = i - 1;
-    return true;
-}
-
-// A font selection read whole (see read_whole_font_selection).
-bool read_font_selection_at_once() {
-    const bool passing = stream.stream_state == pass_through_bytes ||
-                         (stream.stream_state == pass_through_utf8 && stream.utf8.expected == 0);
-    if (!passing || current() != escape_byte) return false;
-    const uint32_t count = read_whole_font_selection(
-        {pump.input_buffer + pump.input_index, pump.input_length - pump.input_index});
-    if (count == 0) return false;
-    pump.input_index += count - 1;
     return true;
 }
 
@@ -570,7 +568,8 @@ bool read_font_selection_at_once() {
 // (A call of its own: inlined in the loop of stream_whole_runs, it costs the
 // plain text's runs more than the call.)
 [[gnu::noinline]] bool stream_bulk_copy() {
-    if (copy_raster_rows() || read_font_selection_at_once() || step_escape()) return true;
+    if (copy_raster_rows() || read_font_selection_at(pump.input_index) || step_escape())
+        return true;
     if (const uint32_t taken = take_transparent_data(
             {pump.input_buffer + pump.input_index, pump.input_length - pump.input_index})) {
         pump.input_index += taken - 1;
@@ -578,14 +577,8 @@ bool read_font_selection_at_once() {
     }
     uint32_t count = 0;
     if (stream.stream_state == raw_copy && stream.escape_state == count_down) {
-        count = run_length([](uint8_t) { return false; }, stream.transfer_remaining);
-        if (count == 0) return false;
-        copy_run(count);
-        stream.transfer_remaining -= count;
-        if (stream.transfer_remaining == 0) {
-            stream.in_binary_transfer = false;
-            stream.stream_state = stream.resume_state;
-        }
+        copy_counted_data(pump.input_index, std::min(stream.transfer_remaining,
+                                                     pump.input_length - pump.input_index));
         return true;
     }
     if (stream.stream_state == other_language && stream.pjl.end_index == 0) {
