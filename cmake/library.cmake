@@ -23,15 +23,17 @@ target_compile_options(bcfilt_core PRIVATE ${BCFILT_WARNINGS}
   # then share GOT entries (some 45 fewer entries and relocations).
   -ffunction-sections $<$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>:-fdata-sections>)
 # The controllers' code space is small: there, everything but the bulk
-# paths of the filter (the pump's copies and the output writers) is built for
-# size, and addresses go through the small GOT (-fpic: one instruction per
+# paths of the filter (the pump's copies, the output writers and the
+# stream's whole-run readers with their word-at-a-time scan; command mode's
+# stay within the budget only at -Os) is built for size, and
+# addresses go through the small GOT (-fpic: one instruction per
 # access and no per-file address tables, some 5 KB less on PowerPC). Calls
 # in tail position stay calls: on PowerPC each such jump carries its own copy
 # of the function's epilogue (1.2 KB in all; the stack test holds the depth),
 # and switches compare instead of jumping through tables (0.3 KB).
 if(CMAKE_CROSSCOMPILING)
   target_compile_options(bcfilt_core PRIVATE -fpic)
-  set(BCFILT_HOT_SOURCES host/pump.cpp host/output.cpp)
+  set(BCFILT_HOT_SOURCES host/pump.cpp host/output.cpp parser/whole_runs.cpp)
   foreach(source ${BCFILT_SOURCES})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     if(NOT relative IN_LIST BCFILT_HOT_SOURCES)
