@@ -12,6 +12,8 @@ ulimit -c 0 # no core files from crash tests
 
 echo "== the layers: every include runs downward"
 tools/check-layers.sh
+echo "== the sources: file lengths, processor-specific code in one unit"
+tools/check-sources.sh
 
 for target in native powerpc arm; do
   echo "== $target: build"
