@@ -70,6 +70,9 @@ void end_barcode_font_for_symbol_set(uint8_t slot);
 // its parameters), read at once when it is a simple one: answers the bytes
 // it took, 0 when the selection needs the byte-by-byte reading.
 uint32_t read_whole_font_selection(std::span<const uint8_t> input);
+// A barcode font is selected for the active slot: its data are collected
+// from here, in its request (parser/barcode_data.cpp).
+void start_collection();
 void start_transparent_data(uint32_t count); // "ESC&p<n>X" while collecting
 void shift_to_slot(uint8_t slot);            // SO (1) or SI (0) in pass-through
 void collect_barcode_data();                 // the stream state while collecting

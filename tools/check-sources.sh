@@ -7,6 +7,10 @@
 #   line_limit   no file longer than 800 lines
 #   intrinsics   processor-specific code (vector intrinsics, cpuid, the
 #                compiler's processor tests) only in parser/wide_scan.{h,cpp}
+#   identifiers  no symbology identifier written as a number outside
+#                request/identifiers.h and symbols/type_table.cpp (comments
+#                and string literals aside; 10000 is left out: it is also
+#                the power of ten widths and heights are scaled by)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,17 +21,11 @@ library_sources() {
 }
 
 longest_file=800
-# TEMPORARY: files over the limit that are being split; to be emptied.
-over_limit_for_now=(parser/host_barcodes.cpp parser/barcode_job.cpp)
 line_limit() {
   local failures=0 file lines
   while IFS= read -r file; do
     lines=$(wc -l < "$file")
     [ "$lines" -le "$longest_file" ] && continue
-    if printf '%s\n' "${over_limit_for_now[@]}" | grep -qxF "$file"; then
-      echo "check-sources: $file: $lines lines (over $longest_file, allowed for now)" >&2
-      continue
-    fi
     echo "check-sources: $file: $lines lines, more than $longest_file" >&2
     failures=$((failures + 1))
   done < <(library_sources)
@@ -46,7 +44,33 @@ intrinsics() {
   return "$((failures > 255 ? 255 : failures))"
 }
 
-checks=(line_limit intrinsics)
+identifier_homes=(request/identifiers.h symbols/type_table.cpp)
+identifiers() {
+  local numbers files
+  numbers=$(grep -oE '=[[:space:]]*[0-9]{4,5};' request/identifiers.h | grep -oE '[0-9]+' |
+              grep -vx 10000 | sort -u | paste -sd'|')
+  mapfile -t files < <(library_sources | grep -vxF -f <(printf '%s\n' "${identifier_homes[@]}"))
+  python3 - "$numbers" "${files[@]}" <<'PY'
+import re, sys
+numbers = set(sys.argv[1].split('|'))
+failures = 0
+# Comments and string or character literals are not code: blanked out, the
+# lines kept.
+literal = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+for path in sys.argv[2:]:
+    text = open(path, encoding='utf-8', errors='replace').read()
+    code = literal.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
+    for number in re.finditer(r'(?<![\w.])(\d{4,5})(?![\w.])', code):
+        if number.group(1) in numbers:
+            line = code.count('\n', 0, number.start()) + 1
+            print(f"check-sources: {path}:{line}: identifier {number.group(1)} written as a number",
+                  file=sys.stderr)
+            failures += 1
+sys.exit(min(failures, 255))
+PY
+}
+
+checks=(line_limit intrinsics identifiers)
 status=0
 for check in "${checks[@]}"; do
   if "$check"; then
