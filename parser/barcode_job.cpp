@@ -550,8 +550,7 @@ void begin_selection_reading(uint8_t slot) {
 // texts itself: they are not cleared first.)
 void begin_whole_selection(std::span<const uint8_t> input, uint32_t length, bool kept) {
     begin_escape();
-    std::memcpy(work_arena->job_data, input.data(), length);
-    stream.escape_length = length;
+    collect_escape_run(input.subspan(1, length - 1));
     const uint8_t slot = input[1] == ')' ? 1 : 0;
     if (kept)
         begin_selection_reading(slot);
