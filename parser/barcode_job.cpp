@@ -550,7 +550,8 @@ void begin_selection_reading(uint8_t slot) {
 // texts itself: they are not cleared first.)
 void begin_whole_selection(std::span<const uint8_t> input, uint32_t length, bool kept) {
     begin_escape();
-    collect_escape_run(input.subspan(1, length - 1));
+    std::memcpy(work_arena->job_data, input.data(), length);
+    stream.escape_length = length;
     const uint8_t slot = input[1] == ')' ? 1 : 0;
     if (kept)
         begin_selection_reading(slot);

@@ -443,13 +443,6 @@ void collect_escape() {
     stream.escape_state();
 }
 
-void collect_escape_run(std::span<const uint8_t> bytes) {
-    const auto count = static_cast<uint32_t>(
-        std::min<size_t>(bytes.size(), escape_collection_limit - stream.escape_length));
-    std::memcpy(collection() + stream.escape_length, bytes.data(), count);
-    stream.escape_length += count;
-}
-
 void flush_escape() {
     write_bytes(collection(), stream.escape_length);
     stream.escape_length = 0;

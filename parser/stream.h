@@ -102,10 +102,6 @@ void pass_through_bytes();
 void pass_through_utf8();
 state_fn method_pass_through(); // the pass-through state of the text method
 void collect_escape();
-// Bytes of the sequence begun, taken at once where collect_escape would take
-// them one by one and a whole-run reader has read them (within the
-// collection's limit).
-void collect_escape_run(std::span<const uint8_t> bytes);
 void flush_escape();
 void abort_escape();
 void discard_escape();
