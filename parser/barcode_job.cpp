@@ -440,6 +440,7 @@ namespace {
 // Short selections of plain numbers (at most eight digits each, so that none
 // can overflow or run out of decimal places) and letters.
 constexpr size_t longest_simple = 64;
+static_assert(longest_simple <= escape_collection_limit, "a simple selection fits the collection");
 constexpr uint32_t most_digits = 8;
 constexpr uint32_t most_lists = 12;
 
