@@ -38,6 +38,7 @@ struct collected_font {
     int32_t requested_typeface = 0;
     bool compat_mode = false;
     job_parameters params{};
+    symbol_extensions extensions;
 };
 collected_font font;
 
@@ -53,6 +54,7 @@ symbol_request font_request(output_context context) {
     request.context = context;
     request.compat_mode = font.compat_mode;
     request.params = font.params;
+    request.extensions = font.extensions;
     request.data = {work_arena->job_data, job.job_length};
     request.printing = &update_print_context();
     return request;
@@ -148,7 +150,7 @@ void transparent_data() {
 
 void start_collection() {
     font = {&type_table[static_cast<uint32_t>(job.type_index)], job.requested_typeface,
-            job.compat_mode, job.params};
+            job.compat_mode, job.params, job.extensions};
     job.job_length = 0;
     collection.too_long = false;
     collection.at_limit = false;

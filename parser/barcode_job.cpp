@@ -124,10 +124,47 @@ int parameter_of(uint8_t letter) {
 
 inline void note_characteristic_text(uint8_t letter, uint32_t position);
 
+constexpr uint8_t options_letter = 'x';
+constexpr uint8_t eci_letter = 'e';
+
+// `x` (option codes) and `e` (an ECI number): the last list given counts.
+// Only whole numbers name an option or an ECI; a 0 asks for nothing (so
+// ECI 0 cannot be asked for: it is the default, as 0 is for every letter).
+bool assign_extension(uint8_t letter, std::span<const int32_t> values,
+                      std::span<const uint32_t> places) {
+    symbol_extensions& e = job.extensions;
+    if ((letter | 0x20) == options_letter) {
+        e.options = 0;
+        e.unknown_option = false;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int32_t code = values[i];
+            if (code == 0 && places[i] == 0) continue;
+            if (places[i] != 0 || code < 0 || code > static_cast<int32_t>(highest_extension))
+                e.unknown_option = true;
+            else
+                e.options |= static_cast<uint8_t>(1u << code);
+        }
+        return true;
+    }
+    if ((letter | 0x20) == eci_letter) {
+        const int32_t number = values.empty() ? 0 : values[0];
+        const uint32_t number_places = places.empty() ? 0 : places[0];
+        e.eci_invalid = number_places != 0 || number < 0 ||
+                        number > static_cast<int32_t>(highest_eci);
+        e.eci_given = !e.eci_invalid && number != 0;
+        e.eci = e.eci_given ? static_cast<uint32_t>(number) : 0;
+        return true;
+    }
+    return false;
+}
+
 // `position`: the letter's offset in the escape collection.
 void assign_list(uint8_t letter, uint32_t position) {
     const int index = parameter_of(letter);
-    if (index >= 0) {
+    if (index < 0 && assign_extension(letter, std::span(reader.values).first(reader.count),
+                                      std::span(reader.value_places).first(reader.count))) {
+        // not a characteristic: nothing more to note
+    } else if (index >= 0) {
         job_parameter& p = job.params[index];
         // Values the parameter does not take stay 0 (a fixed-length loop:
         // no copy calls for one or two values).
@@ -148,7 +185,11 @@ void assign_list(uint8_t letter, uint32_t position) {
 // as push_value and assign_list would give it.
 void assign_single(uint8_t letter, uint32_t value, uint32_t places, uint32_t position) {
     const int index = parameter_of(letter);
-    if (index >= 0) {
+    const int32_t single[] = {static_cast<int32_t>(value)};
+    const uint32_t single_places[] = {places};
+    if (index < 0 && assign_extension(letter, single, single_places)) {
+        // not a characteristic: nothing more to note
+    } else if (index >= 0) {
         job_parameter& p = job.params[index];
         p = {};
         p.values[0] = static_cast<int32_t>(value);
@@ -511,6 +552,7 @@ struct remembered_selection {
     std::array<uint8_t, remembered_size> bytes{};
     uint32_t length = 0; // 0: none
     std::array<job_parameter, parameter_count> params{};
+    symbol_extensions extensions;
     selection_texts texts{};
     uint32_t next_order = 0;
     primary_texts primary{};
@@ -532,6 +574,7 @@ void remember_selection(std::span<const uint8_t> input, uint32_t length) {
     std::memcpy(r.bytes.data(), input.data(), length);
     r.length = length;
     r.params = job.params;
+    r.extensions = job.extensions;
     r.texts = texts;
     r.next_order = next_order;
     read_primary_texts(input.first(length), r.primary);
@@ -571,6 +614,7 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
         length = known->length;
         begin_whole_selection(input, length, true);
         job.params = known->params;
+        job.extensions = known->extensions;
         texts = known->texts;
         next_order = known->next_order;
         kept_primary = {&known->primary, length};
@@ -593,6 +637,7 @@ uint32_t read_whole_font_selection(std::span<const uint8_t> input) {
 
 void clear_job_parameters() {
     job.params = {};
+    job.extensions = {};
     next_order = 1;
 }
 

@@ -20,6 +20,7 @@ struct font_job {
     int32_t type_index = 0;
     uint32_t job_length = 0; // data bytes collected in job_data
     job_parameters params{};
+    symbol_extensions extensions; // `x` and `e`
     bool compat_mode = false;
 };
 

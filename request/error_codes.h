@@ -55,6 +55,8 @@ enum error_code : int32_t {
     error_wrong_size = 43,
     error_wrong_check_digit = 44, // EAN/UPC data whose own check digit is wrong
     error_output_full = 45,       // the symbol's drawing did not fit this call's output
+    error_invalid_x = 46,         // an option code (`x`) unknown, or not one the type takes
+    error_invalid_e = 47,         // an ECI (`e`) out of range, or for a type without ECI
 };
 
 // The byte at which a data check stopped, for the "Wrong char" message: a

@@ -3,6 +3,7 @@
 // layer, and the work the symbol layer prepares from it for the encoder.
 #pragma once
 
+#include "request/extensions.h"
 #include "request/job.h"
 #include "request/print_context.h"
 #include "request/resolved.h"
@@ -33,6 +34,7 @@ struct symbol_request {
     bool compat_mode = false; // an older typeface's rules
     // Font-form parameters (barcode fonts and escape requests), as given.
     std::array<job_parameter, parameter_count> params{};
+    symbol_extensions extensions; // the `x` and `e` options, as given
     // A host-language command gives the options themselves: they are used
     // as they stand (its parser has checked them).
     resolved_parameters given_options;

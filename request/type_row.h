@@ -68,6 +68,12 @@ inline constexpr uint32_t ends_at_second_star = 1u << 17; // ... and ends at the
 inline constexpr uint32_t at_and_comma = 1u << 18;        // '@' and ',' are data
 inline constexpr uint32_t own_length_check = 1u << 19;    // no minimum length check
 inline constexpr uint32_t raw_values = 1u << 20;          // data are symbol values: no introducer
+// The options of `x` and `e` the type takes (request/extensions.h).
+inline constexpr uint32_t takes_gs1 = 1u << 21;      // option 1: GS1 element strings, checked
+inline constexpr uint32_t takes_gs1_text = 1u << 22; // option 2: bracketed AIs in the text
+inline constexpr uint32_t takes_dense = 1u << 23;    // option 3: every encodation
+inline constexpr uint32_t takes_latin1 = 1u << 24;   // option 4: Latin-1 through FNC4
+inline constexpr uint32_t takes_eci = 1u << 25;      // `e`: an ECI number
 } // namespace type_flag
 
 // Fields as narrow as their values allow: the table is carried in the

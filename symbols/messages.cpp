@@ -34,7 +34,7 @@ constexpr message_entry message_list[] = {
     {36, "Unknown mode"},    {37, "Struct. App. No."}, {38, "Struct. App. Err."},
     {39, "Wrong file ID"},   {40, "Not supported"},    {41, "Num. not existent"},
     {42, "Too many char."},  {43, "Wrong size"},       {44, "Wrong check dig."},
-    {45, "Output full"},
+    {45, "Output full"},     {46, "Invalid par. X"},   {47, "Invalid par. E"},
 };
 constexpr size_t message_count = std::size(message_list);
 

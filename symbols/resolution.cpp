@@ -312,12 +312,32 @@ struct resolver {
     }
 };
 
+// The `x` and `e` options a request gives, against what its type takes.
+error_code check_extensions(const symbol_extensions& given, const type_entry& type) {
+    namespace f = type_flag;
+    constexpr struct {
+        extension option;
+        uint32_t flag;
+    } takes[] = {{extension::gs1, f::takes_gs1},
+                 {extension::gs1_text, f::takes_gs1_text},
+                 {extension::dense, f::takes_dense},
+                 {extension::latin1, f::takes_latin1}};
+    if (given.unknown_option) return error_invalid_x;
+    for (const auto& t : takes)
+        if (given.has(t.option) && !type.has(t.flag)) return error_invalid_x;
+    if (given.eci_invalid || (given.eci_given && !type.has(f::takes_eci))) return error_invalid_e;
+    return error_none;
+}
+
 } // namespace
 
 error_code resolve_parameters(const symbol_request& request, symbol_work& work) {
     work.params = request.params;
     work.resolved = {};
     work.resolved.compat_mode = request.compat_mode;
+    if (request.extensions.any())
+        if (const error_code error = check_extensions(request.extensions, *request.row))
+            return error;
     resolver r{request, *request.row, work.params, work.resolved};
     return r.resolve();
 }
