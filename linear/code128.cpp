@@ -1,6 +1,7 @@
 #include "linear/code128.h"
 
 #include "host/arena.h"
+#include "linear/code128_latin1.h"
 #include "linear/drawing.h"
 #include "request/error_codes.h"
 
@@ -248,15 +249,29 @@ void drop_function_bytes_from_text(symbol_text& text) {
     text.length = kept;
 }
 
+// Latin-1 data: FNC1 is the only function byte, left out of the text.
+void drop_fnc1_from_text(symbol_text& text) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < text.length; ++i)
+        if (text.data[i] != code128_latin1_fnc1) text.data[kept++] = text.data[i];
+    text.length = kept;
+}
+
 error_code draw_code128(const symbol_request& request, symbol_work& work, code128_mode mode) {
     const std::span<uint8_t> data = work.data;
-    const code128_result result = code128_symbol_values(data, mode, value_area());
+    const bool latin1 = request.extensions.has(extension::latin1);
+    const code128_result result =
+        latin1 ? code128_latin1_values(data, mode != code128_prefer_b, value_area())
+               : code128_symbol_values(data, mode, value_area());
     if (result.error != 0) return result.error;
     prepared.value_count = result.count;
     work.text = {data.data(), static_cast<uint32_t>(data.size())};
     // Escape requests print their text line from the data itself, with a
     // rule of their own for function bytes: their data stays whole.
-    if (!request.from_escape()) drop_function_bytes_from_text(work.text);
+    if (latin1)
+        drop_fnc1_from_text(work.text);
+    else if (!request.from_escape())
+        drop_function_bytes_from_text(work.text);
     draw_code128_values(request, work, code128_prepared_values());
     return error_none;
 }

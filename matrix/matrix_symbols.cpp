@@ -120,6 +120,8 @@ error_code encode_pdf417_symbol(const symbol_request& request, symbol_work& work
     given.b_order = b.count != 0 ? b.order : 0;
     pdf417_options options;
     if (const error_code error = pdf417_resolve_parameters(given, options)) return error;
+    options.eci_given = request.extensions.eci_given;
+    options.eci = request.extensions.eci;
 
     auto& workspace = matrix_workspace<pdf417_workspace>();
     pdf417_symbol symbol;

@@ -110,6 +110,22 @@ void draw_rows(pdf417_workspace& work, const pdf417_layout& layout, pdf417_form 
     }
 }
 
+// An ECI as ISO/IEC 15438 writes it: 927 and the number below 900, 926 and
+// two codewords below 810900, 925 and one above. Answers the codeword count.
+uint32_t eci_codewords(uint32_t eci, std::array<uint16_t, 3>& words) {
+    constexpr uint32_t one_word = 900, two_words = 810900;
+    if (eci < one_word) {
+        words = {927, static_cast<uint16_t>(eci), 0};
+        return 2;
+    }
+    if (eci < two_words) {
+        words = {926, static_cast<uint16_t>(eci / one_word - 1), static_cast<uint16_t>(eci % one_word)};
+        return 3;
+    }
+    words = {925, static_cast<uint16_t>(eci - two_words), 0};
+    return 2;
+}
+
 } // namespace
 
 error_code pdf417_encode(std::span<const uint8_t> data, const pdf417_options& options,
@@ -118,9 +134,15 @@ error_code pdf417_encode(std::span<const uint8_t> data, const pdf417_options& op
     if (const error_code invalid = check_options(options); invalid != error_none) return invalid;
     if (data.size() > pdf417_max_data) return error_target_too_long;
 
+    if (options.eci_given && options.eci > pdf417_highest_eci) return error_invalid_e;
+    std::array<uint16_t, 3> eci{};
+    const uint32_t eci_count = options.eci_given ? eci_codewords(options.eci, eci) : 0;
+
     const uint32_t run_count = pdf417_build_runs(data, work);
     uint32_t data_codewords = 0;
-    if (const error_code e = pdf417_compact(data, run_count, work, data_codewords); e != error_none)
+    if (const error_code e = pdf417_compact(data, run_count, work, data_codewords,
+                                            std::span(eci).first(eci_count));
+        e != error_none)
         return e;
     pdf417_layout layout;
     if (const error_code e = pdf417_choose_layout(data_codewords, options, layout); e != error_none)

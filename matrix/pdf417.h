@@ -27,6 +27,8 @@ inline constexpr uint32_t pdf417_max_percentage = 400;
 inline constexpr uint32_t pdf417_max_module_mils = 100;
 inline constexpr uint32_t pdf417_max_row_height = 10; // in module widths
 inline constexpr uint32_t pdf417_max_ratio_part = 0x7FFFFFFF;
+// The ECI numbers PDF417's three ECI codewords can carry.
+inline constexpr uint32_t pdf417_highest_eci = 811799;
 
 enum class pdf417_form : uint8_t {
     normal = 0,     // start, left indicator, data, right indicator, stop
@@ -68,6 +70,9 @@ struct pdf417_options {
     pdf417_form form = pdf417_form::normal;
     uint8_t module_mils = 10; // module width in 1/1000 inch, 1..100
     uint8_t row_height = 3;   // row height in module widths, 1..10
+    // An ECI before the data: 0..pdf417_highest_eci.
+    bool eci_given = false;
+    uint32_t eci = 0;
 };
 
 // The request's P, S and B parameters as given.
@@ -123,7 +128,8 @@ struct pdf417_symbol {
 // for options out of range; error_target_too_long for more than 926 data
 // codewords (or more than 5000 bytes); error_wrong_data_size when the data does
 // not fit the given rows or columns, or no layout suits the ratio and limits;
-// error_row_column_range for a layout of 929 cells or more.
+// error_row_column_range for a layout of 929 cells or more; error_invalid_e for
+// an ECI above pdf417_highest_eci.
 error_code pdf417_encode(std::span<const uint8_t> data, const pdf417_options& options,
                          pdf417_workspace& work, pdf417_symbol& symbol);
 

@@ -425,8 +425,10 @@ uint32_t pdf417_build_runs(std::span<const uint8_t> data, pdf417_workspace& work
 }
 
 error_code pdf417_compact(std::span<const uint8_t> data, uint32_t run_count, pdf417_workspace& work,
-                          uint32_t& count) {
+                          uint32_t& count, std::span<const uint16_t> prefix) {
     encoder_state state{codeword_list{work.codewords}};
+    for (const uint16_t word : prefix)
+        state.out.put(word);
     for (uint32_t i = 0; i < run_count && !state.out.overflow; ++i) {
         const auto cls = static_cast<pdf417_class>(work.run_class[i]);
         const auto run = data.subspan(work.run_start[i], work.run_length[i]);

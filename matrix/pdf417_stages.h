@@ -27,11 +27,11 @@ inline constexpr uint32_t pdf417_numeric_run = 14;
 // most pdf417_max_data bytes.
 uint32_t pdf417_build_runs(std::span<const uint8_t> data, pdf417_workspace& work);
 
-// The data codewords of the runs in work.codewords[1..]; `count` is the count
-// with index 0 (the length descriptor, left for later). More than 926 answers
-// error_target_too_long.
+// The data codewords of the runs in work.codewords[1..], after `prefix`
+// (an ECI's codewords); `count` is the count with index 0 (the length
+// descriptor, left for later). More than 926 answers error_target_too_long.
 error_code pdf417_compact(std::span<const uint8_t> data, uint32_t run_count, pdf417_workspace& work,
-                          uint32_t& count);
+                          uint32_t& count, std::span<const uint16_t> prefix = {});
 
 struct pdf417_layout {
     uint32_t level = 0;

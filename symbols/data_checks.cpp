@@ -103,6 +103,8 @@ struct checker {
             });
         case check_class::code128_bytes:
             strip_controls();
+            // Latin-1 Code 128 takes every byte.
+            if (request.extensions.has(extension::latin1)) return error_none;
             return require([](uint8_t b) { return b <= 135; });
         case check_class::code128_set_a:
             strip_controls();

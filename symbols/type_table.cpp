@@ -142,13 +142,13 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
      encode_code93, code93_full_ascii_form, 0},
     // Code 128, automatic sets
     {id::code128_auto, linear, ends_without_space, c::code128_bytes, 7089, 1, none, 29, 1, w(6, 12, 18, 24), default_note_offset,
-     encode_code128, code128_automatic, 0},
+     encode_code128, code128_automatic, f::takes_latin1},
     // Code 128, set A preferred
     {id::code128_set_a, linear, ends_without_space, c::code128_set_a, 7089, 1, none, 29, 1, w(6, 12, 18, 24), default_note_offset,
      encode_code128, code128_prefer_a, 0},
     // Code 128, set B preferred
     {id::code128_set_b, linear, ends_without_space, c::code128_bytes, 7089, 1, none, 29, 1, w(6, 12, 18, 24), default_note_offset,
-     encode_code128, code128_prefer_b, 0},
+     encode_code128, code128_prefer_b, f::takes_latin1},
     // Code 128, set C
     {id::code128_set_c, linear, ends_without_space, c::code128_set_c, 7089, 1, none, 29, 1, w(6, 12, 18, 24), default_note_offset,
      encode_code128, code128_digit_pairs, 0},
@@ -211,7 +211,7 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
      encode_data_matrix_symbol, 0, f::size_range | f::module_size},
     // PDF417
     {id::pdf417, two_dimensional, ends_at_escape, c::any_bytes, 2710, 1, none, 0, 0, w(0, 0, 0, 0), default_note_offset,
-     encode_pdf417_symbol, 0, f::no_text | f::no_text_font | f::no_bar_fields},
+     encode_pdf417_symbol, 0, f::no_text | f::no_text_font | f::no_bar_fields | f::takes_eci},
     // QR Code (as 24861)
     {id::qr_code_short, two_dimensional, ends_at_escape, c::any_bytes, 1167, 1, none, 0, 0, w(0, 0, 0, 0), default_note_offset,
      encode_qr_code_symbol, 0, f::qr_options | f::size_range | f::module_size},

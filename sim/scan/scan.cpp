@@ -336,6 +336,23 @@ found_symbol to_found(const ZXing::Result& r, const gray_view& v, box view,
     s.text = r.text();
     s.bytes.assign(r.bytes().begin(), r.bytes().end());
     s.symbology_identifier = r.symbologyIdentifier();
+    if (r.hasECI()) {
+        // The ECI protocol's form: each ECI as a backslash and six digits.
+        const ZXing::ByteArray protocol = r.bytesECI();
+        const std::string text(protocol.begin(), protocol.end());
+        for (size_t at = 0; at + 7 <= text.size(); ++at) {
+            if (text[at] != '\\') continue;
+            if (text[at + 1] == '\\') {
+                ++at; // a doubled backslash is data
+                continue;
+            }
+            const std::string digits = text.substr(at + 1, 6);
+            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                s.eci = std::stoi(digits);
+                break;
+            }
+        }
+    }
     s.gs1 = r.contentType() == ZXing::ContentType::GS1;
     if (s.gs1) {
         ZXing::Content content(ZXing::ByteArray(r.bytes()), ZXing::SymbologyIdentifier{'C', '1'},

@@ -29,6 +29,8 @@ struct found_symbol {
     std::string gs1_hri;              // GS1 only: "(01)09501101530003(10)ABC"
     std::string add_on;               // EAN/UPC only: the EAN-2/EAN-5 add-on digits, if any
     std::string symbology_identifier; // "]C1", "]E3", ...
+    // ECI: the first ECI number the symbol carries (-1 for none), as zxing-cpp read it.
+    int eci = -1;
     // Code 39 only, whatever scan_options::code39_extended chose for text.
     std::string code39_plain;                     // the characters as printed
     std::optional<std::string> code39_full_ascii; // set when they form valid full-ASCII pairs

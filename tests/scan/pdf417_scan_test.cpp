@@ -320,9 +320,10 @@ TEST(Pdf417Scan, BareFormsCarryTheNormalFormsColumns) {
 
 // zint's module rows of `data` as BARCODE_PDF417 or BARCODE_PDF417COMP.
 std::vector<std::vector<uint8_t>> zint_rows(int symbology, const std::vector<uint8_t>& data,
-                                            int level, int columns) {
+                                            int level, int columns, int eci = 0) {
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
     s->symbology = symbology;
+    s->eci = eci;
     s->option_1 = level;
     s->option_2 = columns;
     s->input_mode = DATA_MODE;
@@ -361,6 +362,28 @@ TEST(Pdf417Scan, SameModulesAsZint) {
                 << c.length << " bytes, form " << int(form);
         }
     }
+}
+
+// An ECI in each of its three codeword forms (927 n; 926 and two; 925 n),
+// as libzint writes it; zxing-cpp 1.4 reports only the first form.
+TEST(Pdf417Scan, EciCodewordsAsZint) {
+    const std::vector<uint8_t> data(20, 0xE9); // bytes: both latch byte compaction alike
+    for (const uint32_t eci : {3u, 899u, 900u, 810899u, 810900u, 811799u}) {
+        pdf417_options options;
+        options.level_rule = pdf417_level_rule::fixed;
+        options.level = 2;
+        options.exact_columns = 4;
+        options.eci_given = true;
+        options.eci = eci;
+        pdf417_symbol symbol;
+        ASSERT_EQ(pdf417_encode(data, options, work, symbol), error_none) << eci;
+        EXPECT_EQ(rows_of(symbol), zint_rows(BARCODE_PDF417, data, 2, 4, int(eci))) << eci;
+    }
+    pdf417_options beyond;
+    beyond.eci_given = true;
+    beyond.eci = pdf417_highest_eci + 1;
+    pdf417_symbol symbol;
+    EXPECT_EQ(pdf417_encode(data, beyond, work, symbol), error_invalid_e);
 }
 
 } // namespace

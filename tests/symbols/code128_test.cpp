@@ -1,6 +1,11 @@
 // Code 128 and GS1-128 in every typeface the plug-in serves, printed and
 // scanned.
+#include "bar_runs.h"
 #include "symbol_fixture.h"
+
+#include "sim/scan/zint_patterns.h"
+
+#include <zint.h>
 
 #include <tuple>
 
@@ -98,6 +103,29 @@ const code128_case code128_cases[] = {
      "\x89"
      "BCD\"\x8b",
      "ABC", 6, 8},
+    // Latin-1 through FNC4 (option 4): one FNC4 before a single letter,
+    // two to latch for a run of them; FNC1 stays FNC1. zxing-cpp reads the
+    // letters as Latin-1, given here in UTF-8.
+    // START B, C, a, f, FNC4, i, check, STOP.
+    {"latin1_single", "(s4x24700T", "Caf\xe9", "Caf\xc3\xa9", 8},
+    // START B, FNC4, FNC4, i, h, `, g, check, STOP.
+    {"latin1_latched", "(s4x24700T", "\xe9\xe8\xe0\xe7",
+     "\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xa7", 9},
+    // START B, FNC4, E, CODE C, 12, 34, check, STOP.
+    {"latin1_then_pairs", "(s4x24700T", "\xc5"
+                                        "1234",
+     "\xc3\x85"
+     "1234",
+     8},
+    // Set B preferred keeps its digits single: START B, 1, 2, 3, 4, FNC4, i, check, STOP.
+    {"latin1_set_b", "(s4x24702T", "1234\xe9", "1234\xc3\xa9", 9},
+    {"latin1_fnc1_stays", "(s4x24700T",
+     "AB\x81"
+     "C\xfc",
+     "AB\x1d"
+     "C\xc3\xbc"},
+    {"latin1_control_and_128", "(s4x24700T", "A\x85\x80\t", "A\xc2\x85\xc2\x80\t", 0, 6,
+     counted},
     // Text in every position, widths varied.
     {"text_inside", "(s2p24700T", "ABC-123", "ABC-123", 10, 6, over_foot},
     {"text_on_foot", "(s3p24700T", "ABC-123", "ABC-123", 10, 6, over_foot},
@@ -143,5 +171,39 @@ INSTANTIATE_TEST_SUITE_P(code128, code128_test,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// Latin-1 data: no wider than libzint's symbol for the same bytes, and the
+// same modules where both choose the same values (libzint shifts each of
+// four letters in a row, where two FNC4 latch them for one value less).
+TEST(code128, latin1_matches_libzint) {
+    struct latin1_case {
+        std::string data;
+        bool same_values;
+    };
+    for (const auto& c : {latin1_case{"Caf\xe9", true}, latin1_case{"\xe9\xe8\xe0\xe7", false},
+                          latin1_case{"Stra\xdf"
+                                      "e 12345678",
+                                      true},
+                          latin1_case{"\xc0\xc1\xc2"
+                                      "abc\xe0\xe1\xe2",
+                                      false}}) {
+        const printed p = print(at_one_inch + esc + "(s4x24700T" + c.data + "\r\n", 600);
+        EXPECT_TRUE(p.verified.notes.empty()) << c.data;
+        ASSERT_EQ(p.verified.pages.size(), 1u);
+        const std::vector<int> runs = bar_row(p.page(), 29);
+        const auto modules = bcfilt_sim::zint_linear_modules(BARCODE_CODE128, c.data, 0);
+        int ours = 0, theirs = 0;
+        for (const int r : runs)
+            ours += r;
+        for (const int m : modules)
+            theirs += m * 6;
+        EXPECT_LE(ours, theirs) << c.data;
+        if (c.same_values) {
+            EXPECT_EQ(run_classes(runs, {6, 12, 18, 24}, "1234"),
+                      module_classes(modules, {{1, '1'}, {2, '2'}, {3, '3'}, {4, '4'}}))
+                << c.data;
+        }
+    }
+}
 
 } // namespace

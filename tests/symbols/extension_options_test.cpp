@@ -38,23 +38,24 @@ TEST_P(option_refusal_test, refused_with_a_note_or_printed) {
 
 INSTANTIATE_TEST_SUITE_P(
     options, option_refusal_test,
-    testing::Values(
-        option_case{"unknown_code", "9x24820T", "HELLO", "Invalid par. X"},
-        option_case{"code_with_decimals", "1.5x24820T", "HELLO", "Invalid par. X"},
-        option_case{"negative_code", "-1x24820T", "HELLO", "Invalid par. X"},
-        option_case{"one_unknown_in_a_list", "0,7x24820T", "HELLO", "Invalid par. X"},
-        option_case{"gs1_for_code39", "1x24672T", "HELLO", "Invalid par. X"},
-        option_case{"latin1_for_code39", "4x24672T", "HELLO", "Invalid par. X"},
-        option_case{"dense_for_pdf417", "3x24850T", "HELLO", "Invalid par. X"},
-        option_case{"eci_for_code39", "26e24672T", "HELLO", "Invalid par. E"},
-        option_case{"eci_too_large", "1000000e24820T", "HELLO", "Invalid par. E"},
-        option_case{"eci_with_decimals", "26.5e24820T", "HELLO", "Invalid par. E"},
-        option_case{"eci_for_maxicode", "26e24800T", "HELLO", "Invalid par. E"},
-        // 0 asks for nothing, as for every letter.
-        option_case{"zero_option", "0x24672T", "HELLO", ""},
-        option_case{"zero_eci", "0e24672T", "HELLO", ""},
-        // A later list replaces an earlier one.
-        option_case{"last_list_counts", "9x0x24672T", "HELLO", ""}));
+    testing::Values(option_case{"unknown_code", "9x24820T", "HELLO", "Invalid par. X"},
+                    option_case{"code_with_decimals", "1.5x24820T", "HELLO", "Invalid par. X"},
+                    option_case{"negative_code", "-1x24820T", "HELLO", "Invalid par. X"},
+                    option_case{"one_unknown_in_a_list", "0,7x24820T", "HELLO", "Invalid par. X"},
+                    option_case{"gs1_for_code39", "1x24672T", "HELLO", "Invalid par. X"},
+                    option_case{"latin1_for_code39", "4x24672T", "HELLO", "Invalid par. X"},
+                    option_case{"dense_for_pdf417", "3x24850T", "HELLO", "Invalid par. X"},
+                    option_case{"eci_for_code39", "26e24672T", "HELLO", "Invalid par. E"},
+                    option_case{"eci_too_large", "1000000e24820T", "HELLO", "Invalid par. E"},
+                    option_case{"eci_with_decimals", "26.5e24820T", "HELLO", "Invalid par. E"},
+                    option_case{"eci_for_maxicode", "26e24800T", "HELLO", "Invalid par. E"},
+                    option_case{"pdf417_eci_above_its_range", "811800e24850T", "HELLO",
+                                "Invalid par. E"},
+                    // 0 asks for nothing, as for every letter.
+                    option_case{"zero_option", "0x24672T", "HELLO", ""},
+                    option_case{"zero_eci", "0e24672T", "HELLO", ""},
+                    // A later list replaces an earlier one.
+                    option_case{"last_list_counts", "9x0x24672T", "HELLO", ""}));
 
 // With nothing asked, the symbol's bytes are those of the selection without
 // the letters, for every front of the reading (whole and byte by byte).
@@ -67,5 +68,60 @@ TEST(extension_options, zero_options_change_no_byte) {
     EXPECT_EQ(filter(zeros), expected);
     EXPECT_EQ(filter(zeros, one_byte), expected);
 }
+
+struct eci_case {
+    const char* name;
+    std::string selection; // between "ESC(s" and the data
+    std::string data;
+    std::string format;  // zxing-cpp's
+    int eci;             // as read back
+    std::string decoded; // UTF-8
+};
+
+void PrintTo(const eci_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class eci_test : public testing::TestWithParam<eci_case> {};
+
+// The scanner reads the ECI and decodes the text in its character set,
+// whatever the buffers the job came in.
+TEST_P(eci_test, scans_in_its_character_set) {
+    const eci_case& c = GetParam();
+    const std::string job = esc + "E" + esc + "&a720h720V" + esc + "(s" + c.selection + c.data +
+                            esc + "(s0p12h10v0s0b4099T";
+    bcfilt_sim::buffer_split random;
+    random.random_seed = 7;
+    random.buffer_size = 5;
+    for (const auto& split : {bcfilt_sim::buffer_split{}, random}) {
+        const printed p = print(job, 300, false, split);
+        ASSERT_EQ(p.verified.found.size(), 1u) << bcfilt_sim::verify_report(p.verified);
+        const auto& symbol = p.verified.found[0];
+        EXPECT_EQ(symbol.format, c.format);
+        EXPECT_EQ(symbol.scanned.eci, c.eci);
+        EXPECT_EQ(symbol.text, c.decoded);
+    }
+}
+
+const std::string grusse_utf8 = "Gr\xc3\xbc\xc3\x9f"
+                                "e \xe2\x82\xac";
+
+INSTANTIATE_TEST_SUITE_P(
+    options, eci_test,
+    testing::Values(eci_case{"pdf417_utf8", "26e24850T", grusse_utf8, "PDF417", 26, grusse_utf8},
+                    eci_case{"pdf417_latin1", "3e24850T",
+                             "Gr\xfc\xdf"
+                             "e",
+                             "PDF417", 3,
+                             "Gr\xc3\xbc\xc3\x9f"
+                             "e"},
+                    // Latin-2: the byte 0xB1 is a with ogonek there.
+                    eci_case{"pdf417_latin2", "4e24850T", "\xb1", "PDF417", 4, "\xc4\x85"},
+                    // The three forms of the ECI codewords: below 900, below 810900,
+                    // above. zxing-cpp 1.4 reads the two larger forms without reporting
+                    // them (the codewords are compared with libzint's in the scan tests).
+                    eci_case{"pdf417_eci_899", "899e24850T", "ABC", "PDF417", 899, "ABC"},
+                    eci_case{"pdf417_eci_900", "900e24850T", "ABC", "PDF417", -1, "ABC"},
+                    eci_case{"pdf417_eci_810900", "810900e24850T", "ABC", "PDF417", -1, "ABC"}));
 
 } // namespace

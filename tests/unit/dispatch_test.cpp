@@ -309,7 +309,9 @@ TEST(error_messages, texts_and_wrong_char_padding) {
     EXPECT_EQ(error_message(-5), "Module too big");
     EXPECT_EQ(error_message(-6), "Internal error");
     EXPECT_EQ(error_message(45), "Output full");
-    EXPECT_EQ(error_message(46), "Internal error");
+    EXPECT_EQ(error_message(46), "Invalid par. X");
+    EXPECT_EQ(error_message(47), "Invalid par. E");
+    EXPECT_EQ(error_message(48), "Internal error");
     EXPECT_EQ(error_message(300), "Internal error") << "a code that fits no byte";
     record_wrong_char(123);
     EXPECT_EQ(error_message(15), "Wrong char: 123");
