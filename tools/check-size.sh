@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The controllers' code-space budget: text plus data of the PowerPC and ARM
-# libraries, as `size` reports them, at most 160 KiB each. Prints both
+# libraries, as `size` reports them, at most 176 KiB each (the GS1 checks,
+# the denser encodations, ECI and Latin-1 Code 128 included). Prints both
 # figures and the objects' sizes per folder (before the linker drops unused
 # sections); fails above the budget.
 # Usage: tools/check-size.sh   (build/powerpc and build/arm must be built)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-budget=$((160 * 1024))
+budget=$((176 * 1024))
 status=0
 for target in powerpc arm; do
   case "$target" in
