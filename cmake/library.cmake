@@ -10,8 +10,12 @@ file(GLOB BCFILT_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/postal/*.cpp
   ${PROJECT_SOURCE_DIR}/plugin/*.cpp)
 
+include(${CMAKE_CURRENT_LIST_DIR}/gs1_tables.cmake)
+
 add_library(bcfilt_core OBJECT ${BCFILT_SOURCES})
 target_include_directories(bcfilt_core PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+target_include_directories(bcfilt_core PRIVATE ${BCFILT_GS1_GENERATED})
+add_dependencies(bcfilt_core bcfilt_gs1_tables)
 # No exceptions, no RTTI, no guarded statics: the library must not need the
 # C++ runtime, only the C library's memory and string routines.
 target_compile_options(bcfilt_core PRIVATE ${BCFILT_WARNINGS}

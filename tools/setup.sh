@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing bcfilt needs on Debian 12, if missing:
+# python3 for the generated tables (tools/gs1/gen_ai_table.py),
 # the compilers (native and the two controller cross compilers), qemu-user
 # for running the controller builds, the simulated host's libraries, and
 # Chromium, the browser the job report's test loads the report in.
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config git
+  cmake make g++ pkg-config git python3
   googletest libgtest-dev libbenchmark-dev
   libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libzxing-dev libzint-dev libqrencode-dev
