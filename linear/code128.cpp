@@ -19,7 +19,9 @@ struct code128_work {
 };
 code128_work prepared;
 
-std::span<uint8_t> value_area() { return conversion_area(); }
+std::span<uint8_t> value_area() {
+    return conversion_area();
+}
 
 constexpr uint8_t set_a = 1;
 constexpr uint8_t set_b = 2;
@@ -265,6 +267,11 @@ error_code draw_code128(const symbol_request& request, symbol_work& work, code12
                : code128_symbol_values(data, mode, value_area());
     if (result.error != 0) return result.error;
     prepared.value_count = result.count;
+    // The GS1 text with its AIs in brackets is the symbol layer's.
+    if (request.extensions.has(extension::gs1_text)) {
+        draw_code128_values(request, work, code128_prepared_values());
+        return error_none;
+    }
     work.text = {data.data(), static_cast<uint32_t>(data.size())};
     // Escape requests print their text line from the data itself, with a
     // rule of their own for function bytes: their data stays whole.

@@ -25,7 +25,8 @@ module_print_context print_context_of(const symbol_request& request) {
 
 // The data with its hex escapes decoded (in place: the data only shrinks).
 std::span<const uint8_t> decoded_data(symbol_work& work) {
-    work.data = work.data.first(decode_hex_escapes(work.data));
+    if (!work.escapes_decoded) work.data = work.data.first(decode_hex_escapes(work.data));
+    work.escapes_decoded = true;
     return work.data;
 }
 

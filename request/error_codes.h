@@ -57,6 +57,7 @@ enum error_code : int32_t {
     error_output_full = 45,       // the symbol's drawing did not fit this call's output
     error_invalid_x = 46,         // an option code (`x`) unknown, or not one the type takes
     error_invalid_e = 47,         // an ECI (`e`) out of range, or for a type without ECI
+    error_gs1_data = 48,          // GS1 data at fault: the message names the AI and the fault
 };
 
 // The byte at which a data check stopped, for the "Wrong char" message: a

@@ -60,6 +60,9 @@ struct symbol_work {
     std::array<job_parameter, parameter_count> params{};
     std::span<uint8_t> data; // the checked data, in the symbol data area
     symbol_text text;        // the human-readable text: starts as the data
+    // The symbol layer has decoded the data's hex escapes already (the
+    // two-dimensional encoders otherwise decode their own).
+    bool escapes_decoded = false;
 
     // The data with `byte` appended; false when the area is full.
     bool append(uint8_t byte) {

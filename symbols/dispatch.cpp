@@ -15,6 +15,31 @@ namespace bcfilt {
 
 namespace {
 
+// GS1 data (the options 1 and 2): checked against the AI table, and for
+// the bracketed text, that text made beside the data.
+error_code check_gs1_request(const symbol_request& request, symbol_work& work) {
+    const bool bracket_text = request.extensions.has(extension::gs1_text);
+    if (!request.extensions.has(extension::gs1) && !bracket_text) return error_none;
+    // The check reads the bytes the symbol will carry.
+    if (request.row->dimension_class == two_dimensional && !work.escapes_decoded) {
+        work.data = work.data.first(decode_hex_escapes(work.data));
+        work.escapes_decoded = true;
+    }
+    const gs1_fault fault = check_gs1(work.data);
+    if (!fault.ok()) {
+        record_gs1_fault(fault);
+        return error_gs1_data;
+    }
+    if (bracket_text) {
+        const std::span<uint8_t> room =
+            std::span(work_arena->symbol_data, symbol_data_size).subspan(work.data.size());
+        const size_t length = write_gs1_bracket_text(work.data, room);
+        if (length > room.size()) return error_data_too_long;
+        work.text = {room.data(), static_cast<uint32_t>(length)};
+    }
+    return error_none;
+}
+
 // The work of a request with data: resolved, copied into the symbol data
 // area, checked, encoded.
 error_code encode(const symbol_request& request) {
@@ -41,6 +66,8 @@ error_code encode(const symbol_request& request) {
     if (const error_code error = check_data(request, work)) return error;
     if (work.data.empty()) return error_none;
     work.text = {work.data.data(), static_cast<uint32_t>(work.data.size())};
+    if (request.extensions.any())
+        if (const error_code error = check_gs1_request(request, work)) return error;
     return request.row->encoder(request, work);
 }
 

@@ -72,6 +72,10 @@ static_assert(std::all_of(std::begin(message_list), std::end(message_list),
 // "Wrong char: " and the byte's value right-aligned in three places.
 char wrong_char_message[16] = "Wrong char:    ";
 
+// The last GS1 fault's message.
+std::array<char, gs1_message_capacity> gs1_message{};
+size_t gs1_message_length = 0;
+
 // Room for a note, which every other symbol and note leaves free.
 constexpr uint32_t note_room = 256;
 
@@ -123,7 +127,12 @@ bool write_note(const symbol_request& request, std::string_view message, uint32_
 
 } // namespace
 
+void record_gs1_fault(const gs1_fault& fault) {
+    gs1_message_length = write_gs1_message(fault, gs1_message);
+}
+
 std::string_view error_message(int32_t code) {
+    if (code == error_gs1_data) return {gs1_message.data(), gs1_message_length};
     if (code == error_wrong_char) {
         uint32_t value = recorded_wrong_char();
         for (int i = 14; i >= 12; --i) {

@@ -3,6 +3,7 @@
 
 #include "request/error_codes.h"
 #include "request/request.h"
+#include "symbols/gs1_check.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,8 +11,12 @@
 namespace bcfilt {
 
 // The message text for a code; "Wrong char" is completed with the byte
-// recorded by the last check that failed.
+// recorded by the last check that failed, the GS1 message is the last
+// recorded fault's.
 std::string_view error_message(int32_t code);
+
+// The fault error_gs1_data reports ("GS1 01: check digit").
+void record_gs1_fault(const gs1_fault& fault);
 
 // Writes the host command that prints the message at the place of the
 // request's refused symbol; nothing for code 0. A message that does not fit

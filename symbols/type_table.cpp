@@ -160,7 +160,7 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
      encode_code128, code128_gs1_check, 0},
     // GS1-128
     {id::gs1_128, linear, ends_without_space, c::code128_bytes, 7089, 1, none, 29, 1, w(6, 12, 18, 24), default_note_offset,
-     encode_code128, code128_gs1, 0},
+     encode_code128, code128_gs1, f::takes_gs1 | f::takes_gs1_text},
     // Codabar
     {id::codabar, linear, ends_with_space, c::codabar, 32, 1, none, 29, 1, w(6, 18, 18, 18), default_note_offset,
      encode_codabar, codabar_plain, 0},

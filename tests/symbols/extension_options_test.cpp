@@ -38,24 +38,38 @@ TEST_P(option_refusal_test, refused_with_a_note_or_printed) {
 
 INSTANTIATE_TEST_SUITE_P(
     options, option_refusal_test,
-    testing::Values(option_case{"unknown_code", "9x24820T", "HELLO", "Invalid par. X"},
-                    option_case{"code_with_decimals", "1.5x24820T", "HELLO", "Invalid par. X"},
-                    option_case{"negative_code", "-1x24820T", "HELLO", "Invalid par. X"},
-                    option_case{"one_unknown_in_a_list", "0,7x24820T", "HELLO", "Invalid par. X"},
-                    option_case{"gs1_for_code39", "1x24672T", "HELLO", "Invalid par. X"},
-                    option_case{"latin1_for_code39", "4x24672T", "HELLO", "Invalid par. X"},
-                    option_case{"dense_for_pdf417", "3x24850T", "HELLO", "Invalid par. X"},
-                    option_case{"eci_for_code39", "26e24672T", "HELLO", "Invalid par. E"},
-                    option_case{"eci_too_large", "1000000e24820T", "HELLO", "Invalid par. E"},
-                    option_case{"eci_with_decimals", "26.5e24820T", "HELLO", "Invalid par. E"},
-                    option_case{"eci_for_maxicode", "26e24800T", "HELLO", "Invalid par. E"},
-                    option_case{"pdf417_eci_above_its_range", "811800e24850T", "HELLO",
-                                "Invalid par. E"},
-                    // 0 asks for nothing, as for every letter.
-                    option_case{"zero_option", "0x24672T", "HELLO", ""},
-                    option_case{"zero_eci", "0e24672T", "HELLO", ""},
-                    // A later list replaces an earlier one.
-                    option_case{"last_list_counts", "9x0x24672T", "HELLO", ""}));
+    testing::Values(
+        option_case{"unknown_code", "9x24820T", "HELLO", "Invalid par. X"},
+        option_case{"code_with_decimals", "1.5x24820T", "HELLO", "Invalid par. X"},
+        option_case{"negative_code", "-1x24820T", "HELLO", "Invalid par. X"},
+        option_case{"one_unknown_in_a_list", "0,7x24820T", "HELLO", "Invalid par. X"},
+        option_case{"gs1_for_code39", "1x24672T", "HELLO", "Invalid par. X"},
+        option_case{"latin1_for_code39", "4x24672T", "HELLO", "Invalid par. X"},
+        option_case{"dense_for_pdf417", "3x24850T", "HELLO", "Invalid par. X"},
+        option_case{"eci_for_code39", "26e24672T", "HELLO", "Invalid par. E"},
+        option_case{"eci_too_large", "1000000e24820T", "HELLO", "Invalid par. E"},
+        option_case{"eci_with_decimals", "26.5e24820T", "HELLO", "Invalid par. E"},
+        option_case{"eci_for_maxicode", "26e24800T", "HELLO", "Invalid par. E"},
+        option_case{"pdf417_eci_above_its_range", "811800e24850T", "HELLO", "Invalid par. E"},
+        // GS1 data checked (GS1-128 here; the element strings' rules are
+        // the checker's own tests).
+        option_case{"gs1_128_checked", "1x24720T",
+                    "0109501101530003\x81"
+                    "10ABC123",
+                    ""},
+        option_case{"gs1_128_check_digit", "1x24720T", "0109501101530004", "GS1 01: check digit"},
+        option_case{"gs1_128_unknown_ai", "1x24720T", "2312345", "GS1 231: unknown AI"},
+        option_case{"gs1_128_no_separator", "1x24720T",
+                    "10ABC123"
+                    "0109501101530003",
+                    "GS1 10: separator"},
+        option_case{"gs1_for_24710", "1x24710T", "0037612345000001234", "Invalid par. X"},
+        option_case{"gs1_text_for_code128", "2x24700T", "0109501101530003", "Invalid par. X"},
+        // 0 asks for nothing, as for every letter.
+        option_case{"zero_option", "0x24672T", "HELLO", ""},
+        option_case{"zero_eci", "0e24672T", "HELLO", ""},
+        // A later list replaces an earlier one.
+        option_case{"last_list_counts", "9x0x24672T", "HELLO", ""}));
 
 // With nothing asked, the symbol's bytes are those of the selection without
 // the letters, for every front of the reading (whole and byte by byte).
@@ -123,5 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
                     eci_case{"pdf417_eci_899", "899e24850T", "ABC", "PDF417", 899, "ABC"},
                     eci_case{"pdf417_eci_900", "900e24850T", "ABC", "PDF417", -1, "ABC"},
                     eci_case{"pdf417_eci_810900", "810900e24850T", "ABC", "PDF417", -1, "ABC"}));
+
+// The GS1-128 text with its AIs in brackets: written as the symbol's text,
+// and the symbol the same as without the option.
+TEST(extension_options, gs1_128_bracket_text) {
+    const std::string data = "0109501101530003\x81"
+                             "10ABC123";
+    const auto stream = filter(esc + "(s4p2x24720T" + data + "\r");
+    const std::string text(stream.begin(), stream.end());
+    EXPECT_NE(text.find("(01)09501101530003(10)ABC123"), std::string::npos);
+    const printed p =
+        print(esc + "E" + esc + "&a720h720V" + esc + "(s4p2x24720T" + data + "\r", 300);
+    ASSERT_EQ(p.verified.found.size(), 1u) << bcfilt_sim::verify_report(p.verified);
+    EXPECT_EQ(p.verified.found[0].scanned.gs1_hri, "(01)09501101530003(10)ABC123");
+}
 
 } // namespace

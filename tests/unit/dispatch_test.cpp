@@ -311,7 +311,7 @@ TEST(error_messages, texts_and_wrong_char_padding) {
     EXPECT_EQ(error_message(45), "Output full");
     EXPECT_EQ(error_message(46), "Invalid par. X");
     EXPECT_EQ(error_message(47), "Invalid par. E");
-    EXPECT_EQ(error_message(48), "Internal error");
+    EXPECT_EQ(error_message(49), "Internal error");
     EXPECT_EQ(error_message(300), "Internal error") << "a code that fits no byte";
     record_wrong_char(123);
     EXPECT_EQ(error_message(15), "Wrong char: 123");
