@@ -74,7 +74,7 @@ std::string_view content_of(const decoded_symbol& symbol) {
 }
 
 // After the text, as in the verify table: Code 39's other reading where it
-// differs, a postal symbol's note.
+// differs, a postal symbol's note, a GS1 symbol's findings.
 std::string details_of(const decoded_symbol& symbol) {
     std::string details;
     const std::optional<std::string>& full_ascii = symbol.scanned.code39_full_ascii;
@@ -84,6 +84,8 @@ std::string details_of(const decoded_symbol& symbol) {
                       : "full ASCII " + visible_bytes(*full_ascii, true);
     if (!symbol.note.empty())
         details += (details.empty() ? "" : "; ") + visible_bytes(symbol.note, false);
+    if (symbol.gs1 && !symbol.gs1->ok())
+        details += (details.empty() ? "" : "; ") + visible_bytes(symbol.gs1->summary(), false);
     return escape_html(details);
 }
 

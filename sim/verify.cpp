@@ -350,6 +350,7 @@ verify_result verify_stream(std::span<const uint8_t> filtered_stream,
             decoded.right_inch = symbol.right / dpi;
             decoded.bottom_inch = symbol.bottom / dpi;
             decoded.scanned = std::move(symbol);
+            if (decoded.scanned.gs1) decoded.gs1 = gs1::lint(content_of(decoded));
             ++result.tally[i].decoded;
             result.found.push_back(std::move(decoded));
         }
@@ -392,6 +393,10 @@ std::string verify_report(const verify_result& result) {
         if (!s.note.empty()) {
             text.pop_back();
             text += "  " + s.note + "\n";
+        }
+        if (s.gs1 && !s.gs1->ok()) {
+            text.pop_back();
+            text += "  " + s.gs1->summary() + "\n";
         }
         lines.push_back({s.page, s.top_inch, s.left_inch, std::move(text)});
     }

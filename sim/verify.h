@@ -4,6 +4,7 @@
 // and the symbol tests.
 #pragma once
 
+#include "sim/gs1/lint.h"
 #include "sim/render/render.h"
 #include "sim/scan/postal_reader.h"
 #include "sim/scan/scan.h"
@@ -40,6 +41,9 @@ struct decoded_symbol {
     double left_inch = 0, top_inch = 0, right_inch = 0, bottom_inch = 0;
     found_symbol scanned;                // all the scanner reported (its page is 1-based)
     std::optional<postal_symbol> postal; // postal symbols: the bars as read
+    // GS1 symbols (FNC1 first: ]C1, ]d2, ]Q3, ]e0...): their data checked
+    // against the whole AI table; the table notes the findings.
+    std::optional<gs1::lint_result> gs1;
 };
 
 // A postal symbol the stream announced that was not found near its mark,

@@ -63,6 +63,7 @@ TEST(verify, reports_symbols_notes_and_counts) {
 // Code 128 byte shifted by FNC4, binary QR Code data). The identifier column
 // tells a GS1-128 from a plain Code 128 of the same data: FNC1 after the
 // start character (]C1) or none (]C0); an FNC1 later in the data reads as GS.
+// A GS1 symbol's data are checked against the AI table: the findings follow.
 TEST(verify, the_table_shows_every_byte_and_the_symbology_identifier) {
     const std::string fnc1 = "\x81", fnc4_in_set_b = "\x86";
     const std::string gs1_data = "011234567890123110ABC" + fnc1 + "3710";
@@ -79,7 +80,8 @@ TEST(verify, the_table_shows_every_byte_and_the_symbology_identifier) {
     EXPECT_EQ(
         bcfilt_sim::verify_report(v),
         "page  symbol           AIM  x (in)  y (in)  text\n"
-        "   1  Code128          ]C1   1.000   0.597  \"011234567890123110ABC\\x1D3710\"\n"
+        "   1  Code128          ]C1   1.000   0.597  \"011234567890123110ABC\\x1D3710\"  GS1: "
+        "(01) not allowed with (37); (37) needs (00); (37) needs (02) or (8026)\n"
         "   1  Code128          ]C0   1.000   2.597  \"011234567890123110ABC\\x1D3710\"\n"
         "   1  Code128          ]C0   1.000   4.597  \"A\\xE5\\x7F\"\n"
         "   1  QRCode           ]Q1   1.000   6.650  \"\\x1B\\x7F\\x80\\xC9\\xFF\\\"\\\\Ab\\x00\"\n"
