@@ -180,9 +180,11 @@ bool pair_holds(std::span<const uint8_t> value) {
 // Where an element string's value ends: at the next FNC1, or after its
 // fixed length for a predefined one.
 uint32_t value_end(std::span<const uint8_t> data, const ai_spec& spec, uint32_t begin) {
-    const auto fnc1_at =
-        static_cast<uint32_t>(std::find(data.begin() + begin, data.end(), gs1_fnc1) - data.begin());
-    return spec.predefined ? std::min(fnc1_at, begin + spec.fixed_length()) : fnc1_at;
+    const uint32_t longest = spec.predefined ? begin + spec.fixed_length() : UINT32_MAX;
+    uint32_t end = begin;
+    while (end < data.size() && end < longest && data[end] != gs1_fnc1)
+        ++end;
+    return end;
 }
 
 // The check of one element string.
@@ -290,11 +292,15 @@ gs1_fault check_gs1(std::span<const uint8_t> data) {
 }
 
 size_t write_gs1_message(const gs1_fault& fault, std::span<char, gs1_message_capacity> out) {
-    static constexpr std::string_view what[] = {
-        "", "unknown AI", "length", "character", "check digit", "separator", "extra data",
-    };
-    const auto kind = static_cast<size_t>(fault.kind);
-    if (kind == 0 || kind >= std::size(what)) return 0;
+    // The faults' words one after another, each ended by a zero byte: no
+    // pointer per word (each would cost the loader a relocation).
+    static constexpr char words[] =
+        "unknown AI\0length\0character\0check digit\0separator\0extra data";
+    auto kind = static_cast<size_t>(fault.kind);
+    if (kind == 0 || kind > static_cast<size_t>(gs1_fault_kind::extra_data)) return 0;
+    const char* word = words;
+    while (--kind > 0)
+        word += std::char_traits<char>::length(word) + 1;
     size_t n = 0;
     const auto put = [&](std::string_view text) {
         for (const char c : text)
@@ -306,7 +312,7 @@ size_t write_gs1_message(const gs1_fault& fault, std::span<char, gs1_message_cap
         put({fault.ai.data(), std::min<size_t>(fault.ai_digits, fault.ai.size())});
     }
     put(": ");
-    put(what[kind]);
+    put(word);
     return n;
 }
 
