@@ -29,7 +29,7 @@ constexpr component component_at(size_t index) {
 }
 
 // An AI's components: gs1_components[first] on, `count` of them.
-struct ai_spec {
+struct ai_layout {
     uint8_t first = 0;
     uint8_t count = 0;
     bool predefined = false;
@@ -57,7 +57,7 @@ bool is_digit(uint8_t b) {
 struct found_ai {
     uint8_t digits = 0; // read (2..4), or as far as digits went
     bool known = false;
-    ai_spec spec{};
+    ai_layout layout{};
 };
 
 found_ai find_ai(std::span<const uint8_t> data) {
@@ -85,7 +85,7 @@ found_ai find_ai(std::span<const uint8_t> data) {
         if (key < first || key > first + span * step || (key - first) % step != 0) continue;
         const uint32_t list = bits >> 18;
         found.known = true;
-        found.spec = {
+        found.layout = {
             gs1_component_starts[list],
             static_cast<uint8_t>(gs1_component_starts[list + 1] - gs1_component_starts[list]),
             (prefix & 4) != 0};
@@ -179,8 +179,8 @@ bool pair_holds(std::span<const uint8_t> value) {
 
 // Where an element string's value ends: at the next FNC1, or after its
 // fixed length for a predefined one.
-uint32_t value_end(std::span<const uint8_t> data, const ai_spec& spec, uint32_t begin) {
-    const uint32_t longest = spec.predefined ? begin + spec.fixed_length() : UINT32_MAX;
+uint32_t value_end(std::span<const uint8_t> data, const ai_layout& layout, uint32_t begin) {
+    const uint32_t longest = layout.predefined ? begin + layout.fixed_length() : UINT32_MAX;
     uint32_t end = begin;
     while (end < data.size() && end < longest && data[end] != gs1_fnc1)
         ++end;
@@ -211,7 +211,7 @@ struct element_check {
             if (!ai.known) continue;
             element_check next{data, p, ai.digits};
             const uint32_t begin = p + ai.digits;
-            if (next.value(ai.spec, begin, value_end(data.first(end), ai.spec, begin), false))
+            if (next.value(ai.layout, begin, value_end(data.first(end), ai.layout, begin), false))
                 return true;
         }
         return false;
@@ -219,23 +219,23 @@ struct element_check {
 
     // The value in [begin, end) against the AI's components; a value too
     // long is looked into for a missing FNC1 when `guess_separator`.
-    bool value(const ai_spec& spec, uint32_t begin, uint32_t end, bool guess_separator) {
+    bool value(const ai_layout& layout, uint32_t begin, uint32_t end, bool guess_separator) {
         uint32_t shortest = 0;
         uint32_t longest = 0;
-        for (size_t k = 0; k < spec.count; ++k) {
-            const component c = spec.at(k);
+        for (size_t k = 0; k < layout.count; ++k) {
+            const component c = layout.at(k);
             if (!c.optional) shortest += c.variable ? 1 : c.length;
             longest += c.length;
         }
         if (end - begin > longest) {
             if (guess_separator && element_within(begin + shortest, begin + longest, end))
                 return fail(gs1_fault_kind::separator, begin + longest);
-            return fail(spec.all_fixed() ? gs1_fault_kind::extra_data : gs1_fault_kind::length,
+            return fail(layout.all_fixed() ? gs1_fault_kind::extra_data : gs1_fault_kind::length,
                         begin + longest);
         }
         uint32_t at = begin;
-        for (size_t k = 0; k < spec.count; ++k) {
-            const component c = spec.at(k);
+        for (size_t k = 0; k < layout.count; ++k) {
+            const component c = layout.at(k);
             if (at == end && c.optional) break;
             const uint32_t length = c.variable ? end - at : c.length;
             if (length == 0 || length > end - at) return fail(gs1_fault_kind::length, end);
@@ -277,10 +277,10 @@ gs1_fault check_gs1(std::span<const uint8_t> data) {
             return element.fault;
         }
         const uint32_t begin = at + ai.digits;
-        const uint32_t end = value_end(data, ai.spec, begin);
-        if (!element.value(ai.spec, begin, end, true)) return element.fault;
+        const uint32_t end = value_end(data, ai.layout, begin);
+        if (!element.value(ai.layout, begin, end, true)) return element.fault;
         at = end;
-        after_predefined = ai.spec.predefined && (at == size || data[at] != gs1_fnc1);
+        after_predefined = ai.layout.predefined && (at == size || data[at] != gs1_fnc1);
         // An FNC1 ends a value; at the very end it ends none.
         if (at < size && data[at] == gs1_fnc1 && ++at == size) {
             element.fail(gs1_fault_kind::separator, at - 1);
@@ -335,8 +335,8 @@ size_t write_gs1_bracket_text(std::span<const uint8_t> data, std::span<uint8_t> 
             put(data[at + k]);
         put(')');
         at += digits;
-        const ai_spec plain{};
-        const size_t end = value_end(data, ai.known ? ai.spec : plain, static_cast<uint32_t>(at));
+        const ai_layout plain{};
+        const size_t end = value_end(data, ai.known ? ai.layout : plain, static_cast<uint32_t>(at));
         for (; at < end; ++at)
             put(data[at]);
     }
