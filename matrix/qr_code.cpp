@@ -18,13 +18,19 @@ error_code check_options(const qr_options& o) {
     if (o.version_limit < 1 || o.version_limit > int32_t(qr_version_count) || o.size_min < 1 ||
         o.size_max > o.version_limit || o.size_min > o.size_max)
         return error_qr_version_range;
+    if (o.eci > qr_max_eci) return error_invalid_e;
     return error_none;
 }
 
-// Modes 1-4: the smallest version of the range that holds `count` characters.
-error_code choose_version(uint32_t count, const qr_options& o, uint32_t& version) {
+qr_data_form data_form(const qr_options& o) {
+    return {.gs1 = o.gs1, .kanji = o.eci == 0 || o.eci == qr_shift_jis_eci};
+}
+
+// Modes 1-4: the smallest version of the range that holds `count` characters
+// after `prefix` bits of headers.
+error_code choose_version(uint32_t count, uint32_t prefix, const qr_options& o, uint32_t& version) {
     for (uint32_t v = uint32_t(o.size_min); v <= uint32_t(o.size_max); ++v)
-        if (qr_capacity(v, uint32_t(o.ec_level), uint32_t(o.mode)) >= count) {
+        if (qr_capacity(v, uint32_t(o.ec_level), uint32_t(o.mode), prefix) >= count) {
             version = v;
             return error_none;
         }
@@ -38,16 +44,16 @@ error_code choose_version(uint32_t count, const qr_options& o, uint32_t& version
 // it would be written with; a group's split is made only when its versions
 // are tried.
 error_code choose_automatic(std::span<const uint8_t> data, const qr_options& o, qr_workspace& ws,
-                            uint32_t& version) {
+                            uint32_t prefix, uint32_t& version) {
     const uint32_t level = uint32_t(o.ec_level);
     for (uint32_t g = qr_count_group(uint32_t(o.size_min)); g < qr_group_count; ++g) {
         const auto entries = std::span(ws.segments).subspan(g * qr_max_segments, qr_max_segments);
         uint32_t count = 0;
-        const uint32_t bits = qr_split_automatic(data, g, entries, count);
+        const uint32_t bits = qr_split_automatic(data, g, entries, count, data_form(o));
         ws.segment_count[g] = uint16_t(count);
         ws.segment_bits[g] = bits;
         if (bits == qr_split_overflow) continue; // more segments than any version holds
-        const uint32_t codewords = (bits + 7) / 8;
+        const uint32_t codewords = (bits + prefix + 7) / 8;
         const uint32_t first = std::max<uint32_t>(uint32_t(o.size_min), qr_group_first_version[g]);
         for (uint32_t v = first; v <= qr_group_last_version[g]; ++v)
             if (qr_data_codewords(v, level) >= codewords) {
@@ -109,6 +115,7 @@ error_code resolve_qr_options(const qr_given_options& given, qr_options& options
     if (given.ec_level < 0 || given.ec_level > max_level) return error_invalid_p;
     if (given.mode < 0 || given.mode >= int32_t(qr_mode_count)) return error_invalid_s;
     if (given.mask < 0 || given.mask > max_mask) return error_unknown_mask;
+    if (given.eci > qr_max_eci) return error_invalid_e;
     const int32_t limit = given.version_limit;
     if (limit < 1 || limit > int32_t(qr_version_count)) return error_qr_version_range;
     int32_t min = 1, max = limit;
@@ -124,6 +131,8 @@ error_code resolve_qr_options(const qr_given_options& given, qr_options& options
     options.size_min = min;
     options.size_max = max;
     options.version_limit = limit;
+    options.gs1 = given.gs1;
+    options.eci = given.eci;
     return error_none;
 }
 
@@ -133,27 +142,33 @@ error_code encode_qr_symbol(std::span<const uint8_t> data, const qr_options& opt
     if (const error_code e = check_options(options); e != error_none) return e;
     const uint32_t mode = uint32_t(options.mode), level = uint32_t(options.ec_level);
 
+    const uint32_t prefix = qr_prefix_bits(options.eci, options.gs1);
     uint32_t version = 0;
     if (mode == qr_mode_automatic) {
-        if (const error_code e = choose_automatic(data, options, ws, version); e != error_none)
+        if (const error_code e = choose_automatic(data, options, ws, prefix, version);
+            e != error_none)
             return e;
     } else {
         uint32_t count = 0;
-        if (const error_code e = qr_check_data(data, mode, count, symbol.wrong_char);
+        if (const error_code e =
+                qr_check_data(data, mode, count, symbol.wrong_char, data_form(options));
             e != error_none)
             return e;
-        if (const error_code e = choose_version(count, options, version); e != error_none) return e;
+        if (const error_code e = choose_version(count, prefix, options, version); e != error_none)
+            return e;
     }
 
     const qr_blocks blocks = qr_block_structure(version, level);
     const uint32_t group = qr_count_group(version);
     qr_bit_writer writer(std::span(ws.data_codewords).first(blocks.data_codewords));
+    qr_write_prefix(writer, options.eci, options.gs1);
     if (mode == qr_mode_automatic)
         qr_write_automatic(
             writer, data, group,
-            std::span(ws.segments).subspan(group * qr_max_segments, ws.segment_count[group]));
+            std::span(ws.segments).subspan(group * qr_max_segments, ws.segment_count[group]),
+            options.gs1);
     else
-        qr_write_segment(writer, data, mode, group);
+        qr_write_segment(writer, data, mode, group, options.gs1);
     // The version was chosen to hold the data; a stream that still overflows
     // is refused rather than cut short.
     if (writer.overflowed() || writer.bit_count() > blocks.data_codewords * 8)

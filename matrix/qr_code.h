@@ -1,7 +1,8 @@
 // QR Code model 2 encoder (ISO/IEC 18004), versions 1 to 40: numeric,
 // alphanumeric, byte and Kanji (Shift JIS) modes and an automatic split into
-// byte and Kanji segments; the smallest version of a range; error
-// correction; the mask with the lowest penalty, or a forced one.
+// byte and Kanji segments; GS1 (FNC1 in first position) and ECI; the
+// smallest version of a range; error correction; the mask with the lowest
+// penalty, or a forced one.
 #pragma once
 
 #include "matrix/qr_tables.h"
@@ -34,6 +35,13 @@ struct qr_options {
     int32_t size_min = 1; // version range
     int32_t size_max = int32_t(qr_version_count);
     int32_t version_limit = int32_t(qr_version_count);
+    // FNC1 in first position; the byte 0x81 of the data is FNC1: '%' in
+    // alphanumeric segments (a '%' of the data then "%%"), GS in byte
+    // segments; numeric mode refuses it, Kanji mode reads pairs as ever.
+    bool gs1 = false;
+    // The ECI header first (before FNC1), 1 to 999999; 0 none. Under an ECI
+    // other than 20 (Shift JIS) the automatic split takes no Kanji.
+    uint32_t eci = 0;
 };
 
 // The options as a request gives them.
@@ -45,11 +53,13 @@ struct qr_given_options {
     int32_t size_max = 0;
     bool whole_range = false; // the control command's size override
     int32_t version_limit = int32_t(qr_version_count);
+    bool gs1 = false; // as in qr_options
+    uint32_t eci = 0;
 };
 
 // Checks and converts given options: level above 4 answers 3, mode 5 or more
-// 7, a mask outside 0..8 10 ("Unknown mask"), a bad version range 8. A
-// minimum of 0 becomes 1 and a maximum of 0 the minimum.
+// 7, a mask outside 0..8 10 ("Unknown mask"), a bad version range 8, an ECI
+// above 999999 47. A minimum of 0 becomes 1 and a maximum of 0 the minimum.
 error_code resolve_qr_options(const qr_given_options& given, qr_options& options);
 
 struct qr_symbol {
@@ -63,7 +73,7 @@ struct qr_symbol {
 // Encodes `data` (hex escapes already decoded) into a symbol: the smallest
 // version of the range, the mask with the lowest penalty (or the forced one,
 // which needs no scoring). Answers 0 or an error, the symbol empty:
-// - 3, 7, 10, 8: level, mode, mask, version range out of bounds;
+// - 3, 7, 10, 8, 47: level, mode, mask, version range, ECI out of bounds;
 // - 15: a byte the numeric or alphanumeric mode lacks (in symbol.wrong_char);
 // - 17, 25: Kanji mode with an odd byte count, or a pair that is no Kanji;
 // - -4, -3: the data does not fit. Modes 1-4 answer -4 when the range ends at

@@ -50,19 +50,31 @@ void write_numeric(qr_bit_writer& writer, std::span<const uint8_t> digits) {
     }
 }
 
-void write_alphanumeric(qr_bit_writer& writer, std::span<const uint8_t> characters) {
+// Pairs of characters, a last one alone; GS1: FNC1 as '%', a '%' twice.
+void write_alphanumeric(qr_bit_writer& writer, std::span<const uint8_t> characters, bool gs1) {
     constexpr uint32_t pair_bits = 11, single_bits = 6;
-    size_t i = 0;
-    for (; i + 1 < characters.size(); i += 2)
-        writer.put(uint32_t(alphanumeric_values[characters[i]]) * alphanumeric_base +
-                       alphanumeric_values[characters[i + 1]],
-                   pair_bits);
-    if (i < characters.size()) writer.put(alphanumeric_values[characters[i]], single_bits);
+    const uint32_t percent = alphanumeric_values['%'];
+    uint32_t first = 0;
+    bool holding = false;
+    auto put = [&](uint32_t value) {
+        if (holding)
+            writer.put(first * alphanumeric_base + value, pair_bits);
+        else
+            first = value;
+        holding = !holding;
+    };
+    for (uint8_t c : characters) {
+        const bool fnc1 = gs1 && c == qr_fnc1_byte;
+        put(fnc1 ? percent : alphanumeric_values[c]);
+        if (gs1 && c == '%') put(percent);
+    }
+    if (holding) writer.put(first, single_bits);
 }
 
-void write_bytes(qr_bit_writer& writer, std::span<const uint8_t> bytes) {
+void write_bytes(qr_bit_writer& writer, std::span<const uint8_t> bytes, bool gs1) {
+    constexpr uint8_t group_separator = 0x1D;
     for (uint8_t byte : bytes)
-        writer.put(byte, 8);
+        writer.put(gs1 && byte == qr_fnc1_byte ? group_separator : byte, 8);
 }
 
 void write_kanji(qr_bit_writer& writer, std::span<const uint8_t> pairs) {
@@ -92,8 +104,21 @@ bool qr_is_kanji_character(uint8_t first, uint8_t second) {
     return second <= automatic_max_trail && qr_kanji_value(first, second) != qr_no_kanji;
 }
 
+uint32_t qr_alphanumeric_units(uint8_t byte, bool gs1) {
+    if (gs1 && byte == qr_fnc1_byte) return 1;
+    if (alphanumeric_values[byte] == not_alphanumeric) return 0;
+    return gs1 && byte == '%' ? 2 : 1;
+}
+
+bool qr_ends_alphanumeric(std::span<const uint8_t> data, size_t i, bool gs1) {
+    if (!gs1) return false;
+    if (data[i] == '%') return true;
+    return data[i] == qr_fnc1_byte && i + 1 < data.size() &&
+           (data[i + 1] == qr_fnc1_byte || data[i + 1] == '%');
+}
+
 error_code qr_check_data(std::span<const uint8_t> data, uint32_t mode, uint32_t& count,
-                         uint8_t& wrong_char) {
+                         uint8_t& wrong_char, qr_data_form form) {
     // Any count above the largest capacity is as good as the true one.
     const uint32_t too_many = qr_max_data_length + 1;
     count = uint32_t(std::min<size_t>(data.size(), too_many));
@@ -105,13 +130,19 @@ error_code qr_check_data(std::span<const uint8_t> data, uint32_t mode, uint32_t&
                 return error_wrong_char;
             }
         return error_none;
-    case qr_mode_alphanumeric:
-        for (uint8_t byte : data)
-            if (alphanumeric_values[byte] == not_alphanumeric) {
-                wrong_char = byte;
+    case qr_mode_alphanumeric: {
+        size_t units = 0;
+        for (size_t i = 0; i < data.size(); ++i) {
+            const uint32_t n = qr_alphanumeric_units(data[i], form.gs1);
+            if (n == 0 || (data[i] == qr_fnc1_byte && qr_ends_alphanumeric(data, i, form.gs1))) {
+                wrong_char = data[i];
                 return error_wrong_char;
             }
+            units += n;
+        }
+        count = uint32_t(std::min<size_t>(units, too_many));
         return error_none;
+    }
     case qr_mode_kanji:
         if (data.size() % 2 != 0) return error_number_not_even;
         for (size_t i = 0; i < data.size(); i += 2)
@@ -140,21 +171,45 @@ void qr_bit_writer::put(uint32_t value, uint32_t width) {
     pending_ &= (1u << pending_bits_) - 1;
 }
 
+uint32_t qr_prefix_bits(uint32_t eci, bool gs1) {
+    uint32_t bits = gs1 ? qr_mode_indicator_bits : 0;
+    if (eci != 0) bits += qr_mode_indicator_bits + (eci < 128 ? 8 : eci < 16384 ? 16 : 24);
+    return bits;
+}
+
+void qr_write_prefix(qr_bit_writer& writer, uint32_t eci, bool gs1) {
+    if (eci != 0) {
+        writer.put(qr_eci_indicator, qr_mode_indicator_bits);
+        // The designator in 1, 2 or 3 bytes, told apart by their first bits 0, 10, 110.
+        if (eci < 128) {
+            writer.put(eci, 8);
+        } else if (eci < 16384) {
+            writer.put(0x8000 | eci, 16);
+        } else {
+            writer.put(0xC0 | eci >> 16, 8);
+            writer.put(eci & 0xFFFF, 16);
+        }
+    }
+    // FNC1 in first position: right before the first segment.
+    if (gs1) writer.put(qr_fnc1_first_indicator, qr_mode_indicator_bits);
+}
+
 void qr_write_segment(qr_bit_writer& writer, std::span<const uint8_t> data, uint32_t mode,
-                      uint32_t group) {
-    const uint32_t count =
-        mode == qr_mode_kanji ? uint32_t(data.size() / 2) : uint32_t(data.size());
+                      uint32_t group, bool gs1) {
+    uint32_t count = mode == qr_mode_kanji ? uint32_t(data.size() / 2) : uint32_t(data.size());
+    if (mode == qr_mode_alphanumeric && gs1)
+        count += uint32_t(std::count(data.begin(), data.end(), uint8_t('%')));
     write_header(writer, mode, group, count);
     switch (mode) {
     case qr_mode_numeric: write_numeric(writer, data); break;
-    case qr_mode_alphanumeric: write_alphanumeric(writer, data); break;
+    case qr_mode_alphanumeric: write_alphanumeric(writer, data, gs1); break;
     case qr_mode_kanji: write_kanji(writer, data); break;
-    default: write_bytes(writer, data); break;
+    default: write_bytes(writer, data, gs1); break;
     }
 }
 
 uint32_t qr_split_automatic(std::span<const uint8_t> data, uint32_t group,
-                            std::span<uint16_t> entries, uint32_t& entry_count) {
+                            std::span<uint16_t> entries, uint32_t& entry_count, qr_data_form form) {
     entry_count = 0;
     // Longer data fits no version, and its counts would not fit an entry.
     if (data.size() > qr_max_data_length) return qr_split_overflow;
@@ -189,7 +244,9 @@ uint32_t qr_split_automatic(std::span<const uint8_t> data, uint32_t group,
     };
 
     for (size_t pos = 0; pos < data.size();) {
-        if (pos + 1 < data.size() && qr_is_kanji_character(data[pos], data[pos + 1])) {
+        if (pos + 1 < data.size() && form.kanji &&
+            qr_is_kanji_character(data[pos], data[pos + 1]) &&
+            !(form.gs1 && (data[pos] == qr_fnc1_byte || data[pos + 1] == qr_fnc1_byte))) {
             if (!move_pending_bytes()) return qr_split_overflow;
             ++kanji_run;
             pos += 2;
@@ -220,7 +277,7 @@ uint32_t qr_split_automatic(std::span<const uint8_t> data, uint32_t group,
 }
 
 void qr_write_automatic(qr_bit_writer& writer, std::span<const uint8_t> data, uint32_t group,
-                        std::span<const uint16_t> entries) {
+                        std::span<const uint16_t> entries, bool gs1) {
     size_t pos = 0;
     for (uint16_t entry : entries) {
         const bool kanji = (entry & qr_kanji_segment_flag) != 0;
@@ -232,7 +289,7 @@ void qr_write_automatic(qr_bit_writer& writer, std::span<const uint8_t> data, ui
         if (kanji)
             write_kanji(writer, part);
         else
-            write_bytes(writer, part);
+            write_bytes(writer, part, gs1);
         pos += length;
     }
 }

@@ -30,8 +30,11 @@ enum qr_mode : uint8_t {
 };
 inline constexpr uint32_t qr_mode_count = 5;
 
-// Mode indicators by mode (automatic has none of its own).
+// Mode indicators by mode (automatic has none of its own), and those of the
+// two headers that carry no data.
 inline constexpr std::array<uint8_t, qr_mode_count> qr_mode_indicator = {0, 0x1, 0x2, 0x4, 0x8};
+inline constexpr uint8_t qr_eci_indicator = 0x7;
+inline constexpr uint8_t qr_fnc1_first_indicator = 0x5;
 
 // Count-field widths [mode][group]; row 0 (automatic) unused.
 inline constexpr std::array<std::array<uint8_t, qr_group_count>, qr_mode_count> qr_count_width = {{
@@ -208,10 +211,12 @@ constexpr uint32_t qr_data_codewords(uint32_t version, uint32_t level) {
 }
 
 // Characters a version holds at a level in one segment of the mode (Kanji:
-// characters, i.e. byte pairs).
-constexpr uint32_t qr_capacity(uint32_t version, uint32_t level, uint32_t mode) {
+// characters, i.e. byte pairs), after `reserved` bits of other headers (at
+// most 32: even version 1-H leaves room for them).
+constexpr uint32_t qr_capacity(uint32_t version, uint32_t level, uint32_t mode,
+                               uint32_t reserved = 0) {
     const uint32_t header = qr_mode_indicator_bits + qr_count_width[mode][qr_count_group(version)];
-    const uint32_t bits = qr_data_codewords(version, level) * 8 - header;
+    const uint32_t bits = qr_data_codewords(version, level) * 8 - header - reserved;
     switch (mode) {
     case qr_mode_numeric: {
         const uint32_t rest = bits % 10; // 4 bits hold one more digit, 7 bits two
