@@ -1,6 +1,7 @@
 #include "matrix/qr_code.h"
 
 #include "matrix/qr_matrix.h"
+#include "matrix/qr_mixed.h"
 #include "matrix/qr_segments.h"
 
 #include <algorithm>
@@ -10,6 +11,9 @@ namespace {
 
 constexpr uint16_t field_polynomial = 285; // x^8 + x^4 + x^3 + x^2 + 1
 constexpr int16_t first_root = 0;
+
+// The dense split's search works in the module array, idle until the end.
+static_assert(qr_mixed_scratch_bytes <= sizeof(qr_workspace::modules));
 
 error_code check_options(const qr_options& o) {
     if (o.mode < 0 || o.mode >= int32_t(qr_mode_count)) return error_invalid_s;
@@ -42,16 +46,22 @@ error_code choose_version(uint32_t count, uint32_t prefix, const qr_options& o, 
 // smallest version on, until a version of the group holds its bits. Each
 // version is tried only with the split of its own group, whose count widths
 // it would be written with; a group's split is made only when its versions
-// are tried.
+// are tried. The dense split keeps only the last group's, in the scratch.
 error_code choose_automatic(std::span<const uint8_t> data, const qr_options& o, qr_workspace& ws,
                             uint32_t prefix, uint32_t& version) {
     const uint32_t level = uint32_t(o.ec_level);
     for (uint32_t g = qr_count_group(uint32_t(o.size_min)); g < qr_group_count; ++g) {
-        const auto entries = std::span(ws.segments).subspan(g * qr_max_segments, qr_max_segments);
-        uint32_t count = 0;
-        const uint32_t bits = qr_split_automatic(data, g, entries, count, data_form(o));
-        ws.segment_count[g] = uint16_t(count);
-        ws.segment_bits[g] = bits;
+        uint32_t bits = 0;
+        if (o.dense) {
+            bits = qr_split_mixed(data, g, data_form(o), ws.modules);
+        } else {
+            const auto entries =
+                std::span(ws.segments).subspan(g * qr_max_segments, qr_max_segments);
+            uint32_t count = 0;
+            bits = qr_split_automatic(data, g, entries, count, data_form(o));
+            ws.segment_count[g] = uint16_t(count);
+            ws.segment_bits[g] = bits;
+        }
         if (bits == qr_split_overflow) continue; // more segments than any version holds
         const uint32_t codewords = (bits + prefix + 7) / 8;
         const uint32_t first = std::max<uint32_t>(uint32_t(o.size_min), qr_group_first_version[g]);
@@ -131,6 +141,7 @@ error_code resolve_qr_options(const qr_given_options& given, qr_options& options
     options.size_min = min;
     options.size_max = max;
     options.version_limit = limit;
+    options.dense = given.dense;
     options.gs1 = given.gs1;
     options.eci = given.eci;
     return error_none;
@@ -162,7 +173,9 @@ error_code encode_qr_symbol(std::span<const uint8_t> data, const qr_options& opt
     const uint32_t group = qr_count_group(version);
     qr_bit_writer writer(std::span(ws.data_codewords).first(blocks.data_codewords));
     qr_write_prefix(writer, options.eci, options.gs1);
-    if (mode == qr_mode_automatic)
+    if (mode == qr_mode_automatic && options.dense)
+        qr_write_mixed(writer, data, group, options.gs1, std::span(ws.modules).first(data.size()));
+    else if (mode == qr_mode_automatic)
         qr_write_automatic(
             writer, data, group,
             std::span(ws.segments).subspan(group * qr_max_segments, ws.segment_count[group]),

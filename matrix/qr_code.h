@@ -1,8 +1,8 @@
 // QR Code model 2 encoder (ISO/IEC 18004), versions 1 to 40: numeric,
-// alphanumeric, byte and Kanji (Shift JIS) modes and an automatic split into
-// byte and Kanji segments; GS1 (FNC1 in first position) and ECI; the
-// smallest version of a range; error correction; the mask with the lowest
-// penalty, or a forced one.
+// alphanumeric, byte and Kanji (Shift JIS) modes, an automatic split into
+// byte and Kanji segments and a denser one into segments of every mode; GS1
+// (FNC1 in first position) and ECI; the smallest version of a range; error
+// correction; the mask with the lowest penalty, or a forced one.
 #pragma once
 
 #include "matrix/qr_tables.h"
@@ -35,12 +35,15 @@ struct qr_options {
     int32_t size_min = 1; // version range
     int32_t size_max = int32_t(qr_version_count);
     int32_t version_limit = int32_t(qr_version_count);
+    // Automatic mode with numeric, alphanumeric, byte and Kanji segments,
+    // the shortest stream for each count-field group (other modes ignore it).
+    bool dense = false;
     // FNC1 in first position; the byte 0x81 of the data is FNC1: '%' in
     // alphanumeric segments (a '%' of the data then "%%"), GS in byte
     // segments; numeric mode refuses it, Kanji mode reads pairs as ever.
     bool gs1 = false;
     // The ECI header first (before FNC1), 1 to 999999; 0 none. Under an ECI
-    // other than 20 (Shift JIS) the automatic split takes no Kanji.
+    // other than 20 (Shift JIS) the automatic splits take no Kanji.
     uint32_t eci = 0;
 };
 
@@ -53,7 +56,8 @@ struct qr_given_options {
     int32_t size_max = 0;
     bool whole_range = false; // the control command's size override
     int32_t version_limit = int32_t(qr_version_count);
-    bool gs1 = false; // as in qr_options
+    bool dense = false; // as in qr_options
+    bool gs1 = false;
     uint32_t eci = 0;
 };
 
@@ -77,8 +81,9 @@ struct qr_symbol {
 // - 15: a byte the numeric or alphanumeric mode lacks (in symbol.wrong_char);
 // - 17, 25: Kanji mode with an odd byte count, or a pair that is no Kanji;
 // - -4, -3: the data does not fit. Modes 1-4 answer -4 when the range ends at
-//   40, -3 when it ends below; automatic mode answers -4 when version 40 is
-//   too small whatever the range, -3 when only versions past the range hold it;
+//   40, -3 when it ends below; automatic mode (dense too) answers -4 when
+//   version 40 is too small whatever the range, -3 when only versions past
+//   the range hold it;
 // - 28: the field tables.
 error_code encode_qr_symbol(std::span<const uint8_t> data, const qr_options& options,
                             qr_workspace& workspace, binary_field& field, qr_symbol& symbol);

@@ -53,7 +53,8 @@ uint32_t qr_alphanumeric_units(uint8_t byte, bool gs1);
 // GS1: whether the alphanumeric character data[i] must end its segment: a
 // '%', whose "%%" some readers take as the end of the segment's text, and
 // FNC1 before FNC1 or '%', whose '%' and the next one would read as "%%".
-// Alphanumeric mode, one segment, refuses the latter.
+// The dense split ends its segment there; alphanumeric mode, one segment,
+// refuses the latter.
 bool qr_ends_alphanumeric(std::span<const uint8_t> data, size_t i, bool gs1);
 
 // Bits in, whole bytes out, most significant first; never past `out`.

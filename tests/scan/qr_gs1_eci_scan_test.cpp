@@ -30,9 +30,9 @@ bytes operator+(bytes a, const bytes& b) {
     return a;
 }
 
-qr_options with(int32_t mode, bool gs1 = false, uint32_t eci = 0, int32_t level = 1) {
+qr_options with(int32_t mode, bool dense, bool gs1 = false, uint32_t eci = 0, int32_t level = 1) {
     qr_options o;
-    o.mode = mode, o.gs1 = gs1, o.eci = eci, o.ec_level = level;
+    o.mode = mode, o.dense = dense, o.gs1 = gs1, o.eci = eci, o.ec_level = level;
     return o;
 }
 
@@ -64,9 +64,9 @@ TEST(qr_gs1_scan, element_strings_with_gs_at_the_separators) {
     const std::string text = "0109501101530003"
                              "10ABC123\x1D"
                              "2112345";
-    for (int32_t mode : {0, 2, 3}) {
-        const std::string what = mode_names[mode];
-        const scanned s = encode_and_scan(data, with(mode, true));
+    for (const auto& [mode, dense] : {std::pair{0, false}, {0, true}, {2, false}, {3, false}}) {
+        const std::string what = std::string(mode_names[mode]) + (dense ? ", dense" : "");
+        const scanned s = encode_and_scan(data, with(mode, dense, true));
         ASSERT_TRUE(s.found) << what;
         EXPECT_EQ(s.symbol.symbology_identifier, "]Q3") << what;
         EXPECT_TRUE(s.symbol.gs1) << what;
@@ -74,12 +74,12 @@ TEST(qr_gs1_scan, element_strings_with_gs_at_the_separators) {
         EXPECT_EQ(s.symbol.gs1_hri, "(01)09501101530003(10)ABC123(21)12345") << what;
     }
     // Numeric mode takes the digits of a single fixed-length field.
-    const scanned numeric = encode_and_scan(of("0109501101530003"), with(1, true));
+    const scanned numeric = encode_and_scan(of("0109501101530003"), with(1, false, true));
     ASSERT_TRUE(numeric.found);
     EXPECT_EQ(numeric.symbol.symbology_identifier, "]Q3");
     EXPECT_EQ(numeric.symbol.gs1_hri, "(01)09501101530003");
     // Without GS1 the same bytes are data: 0x81 one of them.
-    const scanned plain = encode_and_scan(data, with(0));
+    const scanned plain = encode_and_scan(data, with(0, true));
     ASSERT_TRUE(plain.found);
     EXPECT_EQ(plain.symbol.symbology_identifier, "]Q1");
     EXPECT_EQ(plain.symbol.bytes, data);
@@ -92,14 +92,16 @@ TEST(qr_gs1_scan, percent_and_fnc1_in_alphanumeric_segments) {
     bytes read = data;
     for (uint8_t& b : read)
         if (b == fnc1) b = 0x1D;
-    for (int32_t level = 0; level < 4; ++level) {
-        const scanned s = encode_and_scan(data, with(0, true, 0, level));
-        ASSERT_TRUE(s.found) << level;
-        EXPECT_EQ(s.symbol.bytes, read) << level;
-    }
+    for (bool dense : {false, true})
+        for (int32_t level = 0; level < 4; ++level) {
+            const scanned s = encode_and_scan(data, with(0, dense, true, 0, level));
+            ASSERT_TRUE(s.found) << level;
+            EXPECT_EQ(s.symbol.bytes, read) << level << (dense ? ", dense" : "");
+        }
     // Alphanumeric mode keeps its one segment: this zxing-cpp reads a "%%"
     // right only at the segment's end (it drops what follows).
-    const scanned alpha = encode_and_scan(of("ABC") + bytes{fnc1} + of("10%"), with(2, true));
+    const scanned alpha =
+        encode_and_scan(of("ABC") + bytes{fnc1} + of("10%"), with(2, false, true));
     ASSERT_TRUE(alpha.found);
     EXPECT_EQ(alpha.symbol.text, "ABC\x1D"
                                  "10%");
@@ -112,10 +114,10 @@ TEST(qr_eci_scan, utf8_and_latin1_text) {
     const std::string german = "Gr\u00FC\u00DFe \u20AC 100",
                       japanese = "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 "
                                  "\u3053\u3053\u3053\u3053\u3053\u3053\u3053\u3053 2027";
-    for (int32_t mode : {0, 3}) {
-        const std::string what = mode_names[mode];
+    for (const auto& [mode, dense] : {std::pair{0, false}, {0, true}, {3, false}}) {
+        const std::string what = std::string(mode_names[mode]) + (dense ? ", dense" : "");
         for (const std::string& text : {german, japanese}) {
-            const scanned s = encode_and_scan(of(text), with(mode, false, 26));
+            const scanned s = encode_and_scan(of(text), with(mode, dense, false, 26));
             ASSERT_TRUE(s.found) << what;
             EXPECT_EQ(s.symbol.text, text) << what;
             // This zxing-cpp decodes the ECI's character set itself and
@@ -126,22 +128,22 @@ TEST(qr_eci_scan, utf8_and_latin1_text) {
     // ECI 3: Latin-1 bytes.
     const bytes latin1 = {'G',  'r', 0xFC, 0xDF, 'e', ' ', 0xE0, ' ',
                           0xE9, '1', '2',  '3',  '4', '5', '6',  '7'};
-    const scanned s = encode_and_scan(latin1, with(0, false, 3));
+    const scanned s = encode_and_scan(latin1, with(0, true, false, 3));
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.symbol.text, "Gr\u00FC\u00DFe \u00E0 \u00E9"
                              "1234567");
     // ECI 7: ISO 8859-5, which no reader would guess: "Привет".
     const bytes cyrillic = {0xBF, 0xE0, 0xD8, 0xD2, 0xD5, 0xE2};
-    const scanned c = encode_and_scan(cyrillic, with(0, false, 7));
+    const scanned c = encode_and_scan(cyrillic, with(0, true, false, 7));
     ASSERT_TRUE(c.found);
     EXPECT_EQ(c.symbol.text, "\u041F\u0440\u0438\u0432\u0435\u0442");
     EXPECT_EQ(c.symbol.bytes, cyrillic);
-    const scanned guessed = encode_and_scan(cyrillic, with(0));
+    const scanned guessed = encode_and_scan(cyrillic, with(0, true));
     ASSERT_TRUE(guessed.found);
     EXPECT_NE(guessed.symbol.text, c.symbol.text) << "without the ECI";
     // ECI 20 keeps Kanji segments: Shift JIS 漢字.
-    const scanned sjis =
-        encode_and_scan(bytes{0x8A, 0xBF, 0x8E, 0x9A, 0x8A, 0xBF, 0x8E, 0x9A}, with(0, false, 20));
+    const scanned sjis = encode_and_scan(bytes{0x8A, 0xBF, 0x8E, 0x9A, 0x8A, 0xBF, 0x8E, 0x9A},
+                                         with(0, true, false, 20));
     ASSERT_TRUE(sjis.found);
     EXPECT_EQ(sjis.symbol.text, "\u6F22\u5B57\u6F22\u5B57");
 }
@@ -149,7 +151,7 @@ TEST(qr_eci_scan, utf8_and_latin1_text) {
 TEST(qr_eci_scan, with_gs1) {
     const bytes data = of("0109501101530003"
                           "10ABC");
-    const scanned s = encode_and_scan(data, with(0, true, 26));
+    const scanned s = encode_and_scan(data, with(0, true, true, 26));
     ASSERT_TRUE(s.found);
     EXPECT_TRUE(s.symbol.gs1);
     EXPECT_EQ(s.symbol.gs1_hri, "(01)09501101530003(10)ABC");

@@ -1,7 +1,9 @@
 #pragma once
 
-// For the QR Code tests: a data bit stream read back into its headers,
-// segments and bytes.
+// For the QR Code tests and fuzz targets: a data bit stream read back into
+// its headers, segments and bytes, and the shortest split into segments
+// found another way than the encoder does (segment by segment, each one's
+// bits from the mode's formula), to check the encoder's split against.
 
 #include "matrix/qr_code.h"
 #include "matrix/qr_segments.h"
@@ -143,6 +145,59 @@ inline read_stream read_symbol_stream(std::span<const uint8_t> data, const qr_op
     const uint32_t codewords = qr_data_codewords(symbol.version, uint32_t(options.ec_level));
     return read_qr_stream(std::span(workspace.data_codewords).first(codewords), codewords * 8,
                           qr_count_group(symbol.version));
+}
+
+// The fewest bits of any split of `data` into segments for `group`: for
+// each suffix, the best first segment and the best split of what follows
+// it, every segment with its own mode's formula. Same rules as the
+// encoder's: a GS1 '%' is written "%%", some GS1 characters end their
+// alphanumeric segment (qr_ends_alphanumeric), Kanji pairs only as `form`
+// allows. Quadratic: for short data.
+inline uint32_t reference_split_bits(std::span<const uint8_t> data, uint32_t group,
+                                     qr_data_form form) {
+    const size_t n = data.size();
+    constexpr uint32_t none = 0xFFFFFFFF;
+    auto kanji_pair = [&](size_t i) {
+        return i + 1 < n && form.kanji &&
+               !(form.gs1 && (data[i] == qr_fnc1_byte || data[i + 1] == qr_fnc1_byte)) &&
+               qr_kanji_value(data[i], data[i + 1]) != qr_no_kanji;
+    };
+    auto payload = [](uint32_t mode, uint32_t units) {
+        switch (mode) {
+        case qr_mode_numeric: return units / 3 * 10 + (units % 3 == 2 ? 7 : units % 3 * 4);
+        case qr_mode_alphanumeric: return units / 2 * 11 + units % 2 * 6;
+        case qr_mode_byte: return units * 8;
+        default: return units * 13;
+        }
+    };
+    std::vector<uint32_t> best(n + 1, none); // best[i]: the fewest bits for data[i..]
+    best[n] = 0;
+    for (size_t i = n; i-- > 0;)
+        for (uint32_t mode = qr_mode_numeric; mode <= qr_mode_kanji; ++mode) {
+            const uint32_t header = qr_mode_indicator_bits + qr_count_width[mode][group];
+            uint32_t units = 0; // the segment's characters (a GS1 '%' two)
+            for (size_t j = i; j < n;) {
+                size_t next = j + 1;
+                if (mode == qr_mode_numeric) {
+                    if (data[j] < '0' || data[j] > '9') break;
+                    ++units;
+                } else if (mode == qr_mode_alphanumeric) {
+                    const uint32_t u = qr_alphanumeric_units(data[j], form.gs1);
+                    if (u == 0) break;
+                    units += u;
+                } else if (mode == qr_mode_byte) {
+                    ++units;
+                } else {
+                    if (!kanji_pair(j)) break;
+                    ++units, next = j + 2;
+                }
+                if (best[next] != none)
+                    best[i] = std::min(best[i], header + payload(mode, units) + best[next]);
+                if (mode == qr_mode_alphanumeric && qr_ends_alphanumeric(data, j, form.gs1)) break;
+                j = next;
+            }
+        }
+    return best[0];
 }
 
 } // namespace bcfilt::test
