@@ -1,9 +1,9 @@
 // The QR Code encoder core with arbitrary data and options: the first six
 // bytes choose mode, level, mask, version range and limit (valid and invalid
-// values alike) and whether the data is turned into Shift JIS Kanji; the rest
-// is the data. A symbol must be well formed: its version within the range,
-// one byte 0 or 1 per module, the finders in place, the format information
-// naming the level and mask in both copies, a forced mask kept.
+// values alike), whether the data is turned into Shift JIS Kanji, and the
+// dense split, GS1 and an ECI; the rest is the data. A symbol must be well formed: its version
+// within the range, one byte 0 or 1 per module, the finders in place, the format information naming
+// the level and mask in both copies, a forced mask kept.
 #include "matrix/qr_code.h"
 
 #include <cstdint>
@@ -88,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.size_min = any_range ? int32_t(data[3] % 44) - 2 : 1 + data[3] % 40;
     options.size_max = any_range ? int32_t(data[4] % 44) - 2 : 40 - data[4] % 40;
     options.version_limit = (data[5] & 0x40) != 0 ? int32_t(data[5] % 42) : 40;
+    constexpr uint32_t ecis[] = {0, 0, 0, 0, 3, 20, 26, 128, 16384, 999999, 1000000};
+    options.dense = data[0] / 7 % 2 != 0;
+    options.gs1 = data[2] / 10 % 2 != 0;
+    options.eci = ecis[data[1] / 6 % 11];
     std::vector<uint8_t> payload(data + header, data + size);
     if ((data[5] & 0x20) != 0) payload = kanji_from(data + header, size - header);
 
@@ -98,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_symbol(options, symbol);
     else
         require(symbol.modules.empty());
+    if (options.eci > 999999) require(e != bcfilt::error_none);
 
     // The option checks of a request agree with what the encoder accepts.
     bcfilt::qr_given_options given;
@@ -107,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     given.size_min = int32_t(data[3] % 44) - 2;
     given.size_max = int32_t(data[4] % 44) - 2;
     given.whole_range = (data[5] & 1) != 0;
+    given.eci = options.eci;
     bcfilt::qr_options resolved;
     if (bcfilt::resolve_qr_options(given, resolved) == bcfilt::error_none) {
         require(resolved.size_min >= 1 && resolved.size_min <= resolved.size_max &&
@@ -114,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(resolved.mask >= -1 && resolved.mask <= 7);
         require(resolved.ec_level >= 0 && resolved.ec_level <= 3);
         require(resolved.mode >= 0 && resolved.mode <= 4);
+        require(resolved.eci == given.eci && given.eci <= 999999);
     }
     return 0;
 }
