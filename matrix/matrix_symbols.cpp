@@ -93,6 +93,12 @@ error_code encode_qr_code_symbol(const symbol_request& request, symbol_work& wor
     given.size_max = static_cast<int32_t>(resolved.matrix_size_max);
     // The size override is the barcode fonts'; a command's range stands.
     given.whole_range = !request.in_command() && life.auto_size_override != 0;
+    const symbol_extensions& extensions = request.extensions;
+    given.dense = extensions.has(extension::dense);
+    given.gs1 = extensions.has(extension::gs1);
+    given.eci = extensions.eci_given ? extensions.eci : 0;
+    // The denser split is the automatic mode's: a mode given excludes it.
+    if (given.dense && given.mode != 0) return error_invalid_x;
     qr_options options;
     if (const error_code error = resolve_qr_options(given, options)) return error;
 

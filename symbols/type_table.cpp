@@ -214,10 +214,10 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
      encode_pdf417_symbol, 0, f::no_text | f::no_text_font | f::no_bar_fields | f::takes_eci},
     // QR Code (as 24861)
     {id::qr_code_short, two_dimensional, ends_at_escape, c::any_bytes, 1167, 1, none, 0, 0, w(0, 0, 0, 0), default_note_offset,
-     encode_qr_code_symbol, 0, f::qr_options | f::size_range | f::module_size},
+     encode_qr_code_symbol, 0, f::qr_options | f::size_range | f::module_size | f::takes_gs1 | f::takes_dense | f::takes_eci},
     // QR Code
     {id::qr_code, two_dimensional, ends_at_escape, c::any_bytes, 7089, 1, none, 0, 0, w(0, 0, 0, 0), default_note_offset,
-     encode_qr_code_symbol, 0, f::qr_options | f::size_range | f::module_size},
+     encode_qr_code_symbol, 0, f::qr_options | f::size_range | f::module_size | f::takes_gs1 | f::takes_dense | f::takes_eci},
 }};
 }();
 // clang-format on

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "GS1 10: separator"},
         option_case{"gs1_for_24710", "1x24710T", "0037612345000001234", "Invalid par. X"},
         option_case{"gs1_text_for_code128", "2x24700T", "0109501101530003", "Invalid par. X"},
+        option_case{"qr_dense_with_a_mode", "3,3x3s24861T", "HELLO", "Invalid par. X"},
+        option_case{"gs1_qr_check_digit", "1x24861T", "0109501101530004", "GS1 01: check digit"},
         // 0 asks for nothing, as for every letter.
         option_case{"zero_option", "0x24672T", "HELLO", ""},
         option_case{"zero_eci", "0e24672T", "HELLO", ""},
@@ -150,6 +152,65 @@ TEST(extension_options, gs1_128_bracket_text) {
         print(esc + "E" + esc + "&a720h720V" + esc + "(s4p2x24720T" + data + "\r", 300);
     ASSERT_EQ(p.verified.found.size(), 1u) << bcfilt_sim::verify_report(p.verified);
     EXPECT_EQ(p.verified.found[0].scanned.gs1_hri, "(01)09501101530003(10)ABC123");
+}
+
+struct gs1_symbol_case {
+    const char* name;
+    std::string selection;
+    std::string format;
+    std::string identifier; // the symbology identifier zxing-cpp reports
+};
+
+void PrintTo(const gs1_symbol_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class gs1_symbol_test : public testing::TestWithParam<gs1_symbol_case> {};
+
+// GS1 element strings with a separator: read as GS1 (FNC1 first), the
+// separator as GS, in every split of the job.
+TEST_P(gs1_symbol_test, scans_as_gs1) {
+    const gs1_symbol_case& c = GetParam();
+    const std::string job = esc + "E" + esc + "&a720h720V" + esc + "(s" + c.selection +
+                            "0109501101530003\x81"
+                            "10ABC123\x81"
+                            "3710" +
+                            esc + "(s0p12h10v0s0b4099T";
+    bcfilt_sim::buffer_split one_byte;
+    one_byte.buffer_size = 1;
+    for (const auto& split : {bcfilt_sim::buffer_split{}, one_byte}) {
+        const printed p = print(job, 300, false, split);
+        ASSERT_EQ(p.verified.found.size(), 1u) << bcfilt_sim::verify_report(p.verified);
+        const auto& symbol = p.verified.found[0];
+        EXPECT_EQ(symbol.format, c.format);
+        EXPECT_EQ(symbol.scanned.symbology_identifier, c.identifier);
+        EXPECT_TRUE(symbol.scanned.gs1);
+        EXPECT_EQ(symbol.text, "0109501101530003\x1d"
+                               "10ABC123\x1d"
+                               "3710");
+        EXPECT_EQ(symbol.scanned.gs1_hri, "(01)09501101530003(10)ABC123(37)10");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(options, gs1_symbol_test,
+                         testing::Values(gs1_symbol_case{"qr", "1x24861T", "QRCode", "]Q3"},
+                                         gs1_symbol_case{"qr_dense", "1,3x24861T", "QRCode",
+                                                         "]Q3"}));
+
+// The denser split: digits and capitals in their own segments make a
+// smaller symbol than bytes alone.
+TEST(extension_options, qr_dense_is_smaller) {
+    const std::string data = "HTTPS://EXAMPLE.COM/PARTS/0123456789012345678901234567890";
+    const auto width = [&](const std::string& options) {
+        const printed p = print(esc + "E" + esc + "&a720h720V" + esc + "(s" + options + "24861T" +
+                                    data + esc + "(s0p12h10v0s0b4099T",
+                                300);
+        EXPECT_EQ(p.verified.found.size(), 1u) << bcfilt_sim::verify_report(p.verified);
+        if (p.verified.found.empty()) return 0.0;
+        EXPECT_EQ(p.verified.found[0].text, data);
+        return p.verified.found[0].right_inch - p.verified.found[0].left_inch;
+    };
+    EXPECT_LT(width("3x"), width(""));
 }
 
 } // namespace
