@@ -155,6 +155,19 @@ uint32_t choose_size(uint32_t first, uint32_t last, uint32_t length) {
     return chosen;
 }
 
+// The same choice for the mixed encodation, whose length depends on the
+// room its end leaves: every size of the range is tried.
+uint32_t choose_searched_size(uint32_t first, uint32_t last, std::span<const uint8_t> data,
+                              const data_matrix_search_workspace& search) {
+    uint32_t chosen = 0;
+    for (uint32_t index = first; index <= last; ++index) {
+        const uint32_t capacity = sizes[index].data_capacity;
+        if (data_matrix_search_length(data, search, capacity) > capacity) continue;
+        if (chosen == 0 || capacity < sizes[chosen - 1].data_capacity) chosen = index + 1;
+    }
+    return chosen;
+}
+
 // ISO/IEC 16022's 253-state randomised pads after the first plain one.
 void pad(std::span<uint8_t> codewords, uint32_t length) {
     if (length >= codewords.size()) return;
@@ -430,10 +443,20 @@ data_matrix_result encode_data_matrix(std::span<const uint8_t> data,
         result.error = write_structured_append(options, out);
         if (result.error != error_none) return result;
     }
-    encode_ascii(data, out);
-    if (out.full()) {
-        result.error = error_target_too_long_matrix;
-        return result;
+    data_matrix_search_workspace& search = workspace.search;
+    if (options.all_encodations) {
+        data_matrix_search(data, false, out.length, search);
+        if (data_matrix_search_length(data, search, data_matrix_max_codewords) >
+            data_matrix_max_codewords) {
+            result.error = error_target_too_long_matrix;
+            return result;
+        }
+    } else {
+        encode_ascii(data, out);
+        if (out.full()) {
+            result.error = error_target_too_long_matrix;
+            return result;
+        }
     }
     result.encoded_length = out.length;
 
@@ -446,12 +469,17 @@ data_matrix_result encode_data_matrix(std::span<const uint8_t> data,
         result.error = error_wrong_data_size;
         return result;
     }
-    result.size_number = choose_size(first, last, out.length);
+    result.size_number = options.all_encodations ? choose_searched_size(first, last, data, search)
+                                                 : choose_size(first, last, out.length);
     if (result.size_number == 0) {
         result.error = error_wrong_data_size;
         return result;
     }
     const data_matrix_size& s = sizes[result.size_number - 1];
+    if (options.all_encodations)
+        out.length = data_matrix_search_write(data, out.length, s.data_capacity, search,
+                                              workspace.data_codewords);
+    result.encoded_length = out.length;
 
     pad({workspace.data_codewords.data(), s.data_capacity}, out.length);
     result.error = add_error_correction(s, workspace, field);

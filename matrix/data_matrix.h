@@ -1,9 +1,11 @@
-// Data Matrix ECC 200 (ISO/IEC 16022): ASCII encodation with digit pairs,
-// an optional Structured Append header, the smallest symbol size of a range,
+// Data Matrix ECC 200 (ISO/IEC 16022): ASCII encodation with digit pairs
+// or, asked for, every encodation mixed for the fewest codewords; an
+// optional Structured Append header, the smallest symbol size of a range,
 // Reed-Solomon error correction and the standard module placement. The core
 // answers a module matrix; printing it is the caller's.
 #pragma once
 
+#include "matrix/data_matrix_encodation.h"
 #include "matrix/reed_solomon.h"
 #include "request/error_codes.h"
 
@@ -55,6 +57,9 @@ struct data_matrix_options {
     int32_t count = 0;
     int32_t file_id_1 = 0;
     int32_t file_id_2 = 0;
+    // C40, Text, X12, EDIFACT and Base256 beside ASCII, mixed for the
+    // fewest codewords in the smallest size of the range.
+    bool all_encodations = false;
 };
 
 // Working memory, sized for the 144 x 144 symbol.
@@ -68,13 +73,18 @@ struct data_matrix_workspace {
     std::array<uint8_t, data_matrix_max_codewords + data_matrix_max_check_codewords> stream;
     // Products of the generator with every byte value, for the division.
     std::array<uint8_t, 256 * data_matrix_max_check_per_block> products;
-    // The mapping matrix: the codeword bits as placed, row-major, before the
-    // finder and clock patterns frame its regions.
-    std::array<uint8_t, data_matrix_max_mapping_modules> mapping;
+    union {
+        // The mapping matrix: the codeword bits as placed, row-major, before
+        // the finder and clock patterns frame its regions.
+        std::array<uint8_t, data_matrix_max_mapping_modules> mapping;
+        // Before that, while the codewords are chosen: the search for them.
+        data_matrix_search_workspace search;
+    };
     // The symbol: one byte per module, 1 dark, row-major, top row first.
     std::array<uint8_t, data_matrix_max_side * data_matrix_max_side> symbol;
 };
 static_assert(sizeof(data_matrix_workspace) <= 169160);
+static_assert(sizeof(data_matrix_search_workspace) <= data_matrix_max_mapping_modules);
 static_assert(alignof(data_matrix_workspace) <= 4);
 
 struct data_matrix_result {
