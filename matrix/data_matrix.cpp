@@ -74,6 +74,8 @@ constexpr uint8_t upper_shift = 235;     // then byte - 127
 constexpr uint32_t upper_shift_offset = 127;
 constexpr uint8_t high_bytes = 128;
 constexpr uint8_t structured_append_codeword = 233;
+constexpr uint8_t fnc1_codeword = 232;
+constexpr uint8_t eci_codeword = 241;
 constexpr uint8_t pad_codeword = 129;
 constexpr uint32_t pad_prime = 149;
 constexpr uint32_t pad_states = 253;
@@ -115,13 +117,29 @@ error_code write_structured_append(const data_matrix_options& options, codeword_
     return error_none;
 }
 
+// The ECI designator: one codeword below 127, two below 16,383, else three.
+void write_eci(uint32_t eci, codeword_writer& out) {
+    constexpr uint32_t one = 127, two = 16383, base = 254;
+    out.put(eci_codeword);
+    if (eci < one) {
+        out.put(static_cast<uint8_t>(eci + 1));
+    } else if (eci < two) {
+        out.put(static_cast<uint8_t>((eci - one) / base + 128));
+        out.put(static_cast<uint8_t>((eci - one) % base + 1));
+    } else {
+        out.put(static_cast<uint8_t>((eci - two) / (base * base) + 192));
+        out.put(static_cast<uint8_t>((eci - two) / base % base + 1));
+        out.put(static_cast<uint8_t>((eci - two) % base + 1));
+    }
+}
+
 bool is_digit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
 
 // ASCII encodation: digit pairs in one codeword, bytes from 128 up behind an
-// Upper Shift.
-void encode_ascii(std::span<const uint8_t> data, codeword_writer& out) {
+// Upper Shift; with `gs1`, a byte 0x81 is FNC1.
+void encode_ascii(std::span<const uint8_t> data, bool gs1, codeword_writer& out) {
     size_t i = 0;
     while (i < data.size() && !out.full()) {
         const uint8_t c = data[i];
@@ -130,7 +148,9 @@ void encode_ascii(std::span<const uint8_t> data, codeword_writer& out) {
             i += 2;
             continue;
         }
-        if (c >= high_bytes) {
+        if (gs1 && c == data_matrix_fnc1_byte) {
+            out.put(fnc1_codeword);
+        } else if (c >= high_bytes) {
             out.put(upper_shift);
             out.put(static_cast<uint8_t>(c - upper_shift_offset));
         } else {
@@ -443,16 +463,25 @@ data_matrix_result encode_data_matrix(std::span<const uint8_t> data,
         result.error = write_structured_append(options, out);
         if (result.error != error_none) return result;
     }
+    // FNC1 first or, after a Structured Append header, fifth; an ECI after it.
+    if (options.gs1) out.put(fnc1_codeword);
+    if (options.eci_given) {
+        if (options.eci > data_matrix_highest_eci) {
+            result.error = error_invalid_e;
+            return result;
+        }
+        write_eci(options.eci, out);
+    }
     data_matrix_search_workspace& search = workspace.search;
     if (options.all_encodations) {
-        data_matrix_search(data, false, out.length, search);
+        data_matrix_search(data, options.gs1, out.length, search);
         if (data_matrix_search_length(data, search, data_matrix_max_codewords) >
             data_matrix_max_codewords) {
             result.error = error_target_too_long_matrix;
             return result;
         }
     } else {
-        encode_ascii(data, out);
+        encode_ascii(data, options.gs1, out);
         if (out.full()) {
             result.error = error_target_too_long_matrix;
             return result;

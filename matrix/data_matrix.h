@@ -1,8 +1,8 @@
 // Data Matrix ECC 200 (ISO/IEC 16022): ASCII encodation with digit pairs
-// or, asked for, every encodation mixed for the fewest codewords; an
-// optional Structured Append header, the smallest symbol size of a range,
-// Reed-Solomon error correction and the standard module placement. The core
-// answers a module matrix; printing it is the caller's.
+// or, asked for, every encodation mixed for the fewest codewords; optional
+// Structured Append, FNC1 (GS1) and ECI headers; the smallest symbol size of
+// a range, Reed-Solomon error correction and the standard module placement.
+// The core answers a module matrix; printing it is the caller's.
 #pragma once
 
 #include "matrix/data_matrix_encodation.h"
@@ -29,6 +29,7 @@ inline constexpr uint32_t data_matrix_max_mapping_modules = 132 * 132;
 // every side (zint's output takes the same): an inverted symbol is printed
 // in a dark surround this wide.
 inline constexpr uint32_t data_matrix_quiet_zone = 1;
+inline constexpr uint32_t data_matrix_highest_eci = 999999;
 
 // One row of ISO/IEC 16022's table of ECC 200 symbol attributes.
 struct data_matrix_size {
@@ -60,6 +61,12 @@ struct data_matrix_options {
     // C40, Text, X12, EDIFACT and Base256 beside ASCII, mixed for the
     // fewest codewords in the smallest size of the range.
     bool all_encodations = false;
+    // GS1: FNC1 first (after a Structured Append header), and every byte
+    // 0x81 of the data an FNC1.
+    bool gs1 = false;
+    // An ECI (0..999999) before the data, after those headers.
+    bool eci_given = false;
+    uint32_t eci = 0;
 };
 
 // Working memory, sized for the 144 x 144 symbol.
@@ -100,7 +107,8 @@ struct data_matrix_result {
 // than 1,558 codewords), error_wrong_data_size (no size of the range holds
 // the data, or a size number above 30), error_structured_append (count
 // outside 0..16, position outside 1..count), error_wrong_file_id,
-// error_reed_solomon (passed on from the field).
+// error_invalid_e (an ECI above 999,999), error_reed_solomon (passed on from
+// the field).
 data_matrix_result encode_data_matrix(std::span<const uint8_t> data,
                                       const data_matrix_options& options,
                                       data_matrix_workspace& workspace, binary_field& field);

@@ -1,6 +1,6 @@
-// Data Matrix's mixed encodation: the codewords worked out by hand for each
-// scheme and each end-of-data rule, and every answer read back by a strict
-// reader of the codewords.
+// Data Matrix's mixed encodation, GS1 and ECI: the codewords worked out by
+// hand for each scheme and each end-of-data rule, the headers' order, and
+// every answer read back by a strict reader of the codewords.
 
 #include "matrix/data_matrix.h"
 #include "tests/unit/data_matrix_reader.h"
@@ -32,6 +32,8 @@ bytes data_codewords(const data_matrix_result& result) {
 
 struct option_set {
     uint32_t size = 0; // 0: the squares
+    bool gs1 = false;
+    int64_t eci = -1;
 };
 
 data_matrix_options options_of(const option_set& set) {
@@ -39,6 +41,9 @@ data_matrix_options options_of(const option_set& set) {
     options.all_encodations = true;
     options.size_min = set.size == 0 ? 1 : set.size;
     options.size_max = set.size == 0 ? 24 : set.size;
+    options.gs1 = set.gs1;
+    options.eci_given = set.eci >= 0;
+    options.eci = set.eci >= 0 ? uint32_t(set.eci) : 0;
     return options;
 }
 
@@ -103,6 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The last triple fills the symbol: no unlatch.
         codeword_case{"c40_fills_the_symbol", of("AIMAIM"), {}, 2, {230, 91, 11, 91, 11}},
+        // Two values left and two codewords: padded with Shift 1 (14 22 0).
+        codeword_case{
+            "c40_pad_shift", of("AIMAIMAI"), {3, true}, 3, {232, 230, 91, 11, 91, 11, 90, 241}},
+        // One value left and one codeword: ASCII without an unlatch.
+        codeword_case{"c40_last_byte_ascii",
+                      of("AIMAIMA"),
+                      {3, false, 3},
+                      3,
+                      {241, 4, 230, 91, 11, 91, 11, 66}},
         // Room after the last triple: unlatch, then the pads.
         codeword_case{"c40_unlatch_then_pads",
                       of("AIMAIMAIM"),
@@ -152,9 +166,105 @@ TEST(data_matrix_all_encodations, base256_lengths_and_randomising) {
     }
 }
 
-// Random data of several kinds in every size, with and without a header:
+TEST(data_matrix_all_encodations, headers_in_order) {
+    // Structured Append first, FNC1 fifth, the ECI after it, then the data.
+    data_matrix_options options = options_of({0, true, 26});
+    options.structured_append = true;
+    options.position = 2;
+    options.count = 3;
+    options.file_id_1 = 7;
+    options.file_id_2 = 9;
+    for (const bool all : {false, true}) {
+        options.all_encodations = all;
+        const auto result = encode_data_matrix(of("10ABC"), options, workspace, field);
+        ASSERT_EQ(result.error, error_none);
+        const auto codewords = data_codewords(result);
+        EXPECT_EQ(bytes(codewords.begin(), codewords.begin() + 9),
+                  (bytes{233, 1 * 16 + 14, 7, 9, 232, 241, 27, 140, 66}))
+            << all;
+        const auto reading = data_matrix_test::read_codewords(codewords);
+        EXPECT_TRUE(reading.structured_append && reading.fnc1_first);
+        EXPECT_EQ(reading.eci, 26);
+        EXPECT_EQ(reading.bytes, of("10ABC"));
+    }
+}
+
+TEST(data_matrix_all_encodations, eci_designators) {
+    struct eci_case {
+        uint32_t eci;
+        error_code error;
+        bytes leading;
+    };
+    const eci_case cases[] = {
+        {0, error_none, {241, 1}},
+        {3, error_none, {241, 4}},
+        {126, error_none, {241, 127}},
+        {127, error_none, {241, 128, 1}},
+        {16382, error_none, {241, 191, 254}},
+        {16383, error_none, {241, 192, 1, 1}},
+        {999999, error_none, {241, 207, 63, 129}},
+        {1000000, error_invalid_e, {}},
+    };
+    for (const auto& c : cases)
+        for (const bool all : {false, true}) {
+            data_matrix_options options;
+            options.all_encodations = all;
+            options.eci_given = true;
+            options.eci = c.eci;
+            const auto result = encode_data_matrix(of("A"), options, workspace, field);
+            EXPECT_EQ(result.error, c.error) << c.eci;
+            if (c.error != error_none) {
+                EXPECT_TRUE(result.modules.empty());
+                continue;
+            }
+            const auto codewords = data_codewords(result);
+            EXPECT_EQ(bytes(codewords.begin(), codewords.begin() + long(c.leading.size())),
+                      c.leading)
+                << c.eci;
+            EXPECT_EQ(data_matrix_test::read_codewords(codewords).eci, int64_t(c.eci));
+        }
+}
+
+TEST(data_matrix_all_encodations, fnc1_in_every_scheme_that_holds_it) {
+    struct fnc1_case {
+        bool gs1;
+        bool all;
+        bytes data;
+        bytes codewords; // up to the pads
+    };
+    const fnc1_case cases[] = {
+        // ASCII: 232 for every 0x81 with GS1; an ordinary byte without.
+        {true,
+         false,
+         of("10A\x81"
+            "21B"),
+         {232, 140, 66, 232, 151, 67}},
+        {false, false, of("A\x81"), {66, 235, 2}},
+        // C40: FNC1 is Shift 2, 27 ("D" FNC1 = 1600 x 17 + 40 x 1 + 27 + 1);
+        // sixteen codewords fill the 12 x 26 rectangle, so no unlatch.
+        {true,
+         true,
+         of("ABCD\x81"
+            "EFGHIJKLMNOPQRS"),
+         {232, 230, 89, 233, 106, 132, 115, 141, 134, 200, 154, 3, 173, 62, 192, 121}},
+    };
+    for (const auto& c : cases) {
+        data_matrix_options options;
+        options.gs1 = c.gs1;
+        options.all_encodations = c.all;
+        const auto result = encode_data_matrix(c.data, options, workspace, field);
+        ASSERT_EQ(result.error, error_none);
+        const auto codewords = data_codewords(result);
+        EXPECT_EQ(bytes(codewords.begin(), codewords.begin() + result.encoded_length), c.codewords);
+        const auto reading = data_matrix_test::read_codewords(codewords);
+        EXPECT_EQ(reading.fnc1_first, c.gs1);
+        EXPECT_EQ(reading.bytes, c.data);
+    }
+}
+
+// Random data of several kinds in every size, with and without the headers:
 // every symbol reads back as its data; the size is the smallest of the
-// range that holds it; never a larger symbol than ASCII.
+// range that holds it; never more codewords than ASCII in the same size.
 TEST(data_matrix_all_encodations, random_data_reads_back_in_the_smallest_size) {
     std::mt19937 random(2024);
     const std::string alphabets[] = {
@@ -173,7 +283,8 @@ TEST(data_matrix_all_encodations, random_data_reads_back_in_the_smallest_size) {
             b = random() % 9 == 0 ? uint8_t(random())
                                   : uint8_t(alphabet[random() % alphabet.size()]);
         data_matrix_options options =
-            options_of({uint32_t(random() % 4 == 0 ? 1 + random() % 30 : 0)});
+            options_of({uint32_t(random() % 4 == 0 ? 1 + random() % 30 : 0), random() % 3 == 0,
+                        random() % 5 == 0 ? int64_t(random() % 1000000) : -1});
         if (random() % 6 == 0) {
             options.size_min = 1;
             options.size_max = 30;
@@ -208,6 +319,8 @@ TEST(data_matrix_all_encodations, random_data_reads_back_in_the_smallest_size) {
         EXPECT_EQ(reading.bytes, data) << round;
         EXPECT_EQ(reading.data_end, again.encoded_length) << round;
         EXPECT_EQ(reading.structured_append, options.structured_append);
+        EXPECT_EQ(reading.fnc1_first, options.gs1);
+        EXPECT_EQ(reading.eci, options.eci_given ? int64_t(options.eci) : -1);
     }
     EXPECT_GT(symbols, 2500u);
 }
