@@ -1,10 +1,12 @@
-// Data Matrix core: arbitrary data, size range, size override and
-// Structured Append values. Every answer is an error with no symbol, or a
-// symbol of the chosen size whose frame is intact and whose data codewords
-// read back as the data.
+// Data Matrix core: arbitrary data, size range, size override, Structured
+// Append values and, with flag 0x80, the mixed encodation, GS1 and an ECI.
+// Every answer is an error with no symbol, or a symbol of the chosen size
+// whose frame is intact and whose data codewords read back as the data.
 
 #include "matrix/data_matrix.h"
+#include "tests/unit/data_matrix_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     options.count = small_or_any(in);
     options.file_id_1 = (flags & 4) ? in.word() : in.byte();
     options.file_id_2 = (flags & 8) ? in.word() : in.byte();
+    if (flags & 0x80) {
+        const uint8_t extended = in.byte();
+        options.all_encodations = (extended & 1) != 0;
+        options.gs1 = (extended & 2) != 0;
+        options.eci_given = (extended & 4) != 0;
+        if (options.eci_given)
+            options.eci = (extended & 8) ? uint32_t(in.word()) : in.byte() * 200u;
+    }
     // Another field loaded since the last symbol (a QR Code or MaxiCode).
     if (flags & 0x10) check(rs_prepare(field, (flags & 0x20) ? 67 : 285, 0, 10) == error_none);
     // Long runs of one byte reach the size limits.
@@ -100,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (result.error != error_none) {
         check(result.error == error_target_too_long_matrix ||
               result.error == error_wrong_data_size || result.error == error_structured_append ||
-              result.error == error_wrong_file_id);
+              result.error == error_wrong_file_id || result.error == error_invalid_e);
+        if (result.error == error_invalid_e) check(options.eci > data_matrix_highest_eci);
         check(result.modules.empty());
         if (text.size() > data_matrix_max_data_bytes)
             check(result.error == error_target_too_long_matrix);
@@ -132,6 +143,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     for (uint32_t column = 0; column < result.width; ++column)
         check(result.modules[(result.height - 1) * result.width + column] == 1);
     const bool header = options.structured_append && options.count >= 2;
-    check_codewords(text, result, header);
+    if (!options.all_encodations && !options.gs1 && !options.eci_given) {
+        check_codewords(text, result, header);
+        return 0;
+    }
+    // Any other: read back strictly, FNC1 as 0x81.
+    const auto reading =
+        data_matrix_test::read_codewords({workspace.data_codewords.data(), s.data_capacity});
+    check(reading.ok);
+    check(reading.bytes.size() == text.size() &&
+          std::equal(reading.bytes.begin(), reading.bytes.end(), text.begin()));
+    check(reading.structured_append == header);
+    check(reading.fnc1_first == options.gs1);
+    check(reading.eci == (options.eci_given ? int64_t(options.eci) : -1));
+    check(reading.data_end == result.encoded_length);
     return 0;
 }
