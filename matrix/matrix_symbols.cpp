@@ -68,6 +68,11 @@ error_code encode_data_matrix_symbol(const symbol_request& request, symbol_work&
         options.file_id_1 = append[2];
         options.file_id_2 = append[3];
     }
+    const symbol_extensions& extensions = request.extensions;
+    options.all_encodations = extensions.has(extension::dense);
+    options.gs1 = extensions.has(extension::gs1);
+    options.eci_given = extensions.eci_given;
+    options.eci = extensions.eci;
     const data_matrix_result result = encode_data_matrix(
         decoded_data(work), options, matrix_workspace<data_matrix_workspace>(), matrix_field());
     if (result.error != error_none) return result.error;

@@ -208,7 +208,7 @@ constexpr std::array<type_entry, type_count> type_rows = [] {
      encode_maxicode_symbol, 0, f::no_text | f::no_text_font | f::no_bar_fields},
     // Data Matrix ECC 200
     {id::data_matrix, two_dimensional, ends_at_escape, c::any_bytes, 3116, 1, none, 0, 0, w(0, 0, 0, 0), default_note_offset,
-     encode_data_matrix_symbol, 0, f::size_range | f::module_size},
+     encode_data_matrix_symbol, 0, f::size_range | f::module_size | f::takes_gs1 | f::takes_dense | f::takes_eci},
     // PDF417
     {id::pdf417, two_dimensional, ends_at_escape, c::any_bytes, 2710, 1, none, 0, 0, w(0, 0, 0, 0), default_note_offset,
      encode_pdf417_symbol, 0, f::no_text | f::no_text_font | f::no_bar_fields | f::takes_eci},

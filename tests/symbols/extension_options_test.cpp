@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "GS1 10: separator"},
         option_case{"gs1_for_24710", "1x24710T", "0037612345000001234", "Invalid par. X"},
         option_case{"gs1_text_for_code128", "2x24700T", "0109501101530003", "Invalid par. X"},
+        option_case{"gs1_data_matrix_length", "1x24820T", "01095011015300031", "GS1 1: unknown AI"},
         option_case{"qr_dense_with_a_mode", "3,3x3s24861T", "HELLO", "Invalid par. X"},
         option_case{"gs1_qr_check_digit", "1x24861T", "0109501101530004", "GS1 01: check digit"},
         // 0 asks for nothing, as for every letter.
@@ -192,10 +193,12 @@ TEST_P(gs1_symbol_test, scans_as_gs1) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(options, gs1_symbol_test,
-                         testing::Values(gs1_symbol_case{"qr", "1x24861T", "QRCode", "]Q3"},
-                                         gs1_symbol_case{"qr_dense", "1,3x24861T", "QRCode",
-                                                         "]Q3"}));
+INSTANTIATE_TEST_SUITE_P(
+    options, gs1_symbol_test,
+    testing::Values(gs1_symbol_case{"data_matrix", "1x24820T", "DataMatrix", "]d2"},
+                    gs1_symbol_case{"data_matrix_dense", "1,3x24820T", "DataMatrix", "]d2"},
+                    gs1_symbol_case{"qr", "1x24861T", "QRCode", "]Q3"},
+                    gs1_symbol_case{"qr_dense", "1,3x24861T", "QRCode", "]Q3"}));
 
 // The denser split: digits and capitals in their own segments make a
 // smaller symbol than bytes alone.
@@ -203,6 +206,21 @@ TEST(extension_options, qr_dense_is_smaller) {
     const std::string data = "HTTPS://EXAMPLE.COM/PARTS/0123456789012345678901234567890";
     const auto width = [&](const std::string& options) {
         const printed p = print(esc + "E" + esc + "&a720h720V" + esc + "(s" + options + "24861T" +
+                                    data + esc + "(s0p12h10v0s0b4099T",
+                                300);
+        EXPECT_EQ(p.verified.found.size(), 1u) << bcfilt_sim::verify_report(p.verified);
+        if (p.verified.found.empty()) return 0.0;
+        EXPECT_EQ(p.verified.found[0].text, data);
+        return p.verified.found[0].right_inch - p.verified.found[0].left_inch;
+    };
+    EXPECT_LT(width("3x"), width(""));
+}
+
+// Lower-case text in Text encodation: a smaller Data Matrix than ASCII.
+TEST(extension_options, data_matrix_dense_is_smaller) {
+    const std::string data = "lower case text packs three letters in two codewords";
+    const auto width = [&](const std::string& options) {
+        const printed p = print(esc + "E" + esc + "&a720h720V" + esc + "(s" + options + "24820T" +
                                     data + esc + "(s0p12h10v0s0b4099T",
                                 300);
         EXPECT_EQ(p.verified.found.size(), 1u) << bcfilt_sim::verify_report(p.verified);
