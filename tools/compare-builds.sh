@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-jobs=("$root"/examples/*.pcl "$root"/tests/corpus/*.pcl)
+jobs=("$root"/examples/*.pcl "$root"/tests/corpus/*.pcl "$root"/tests/jobs/*.pcl)
 run() { # target job output [options...]
   local target=$1 job=$2 out=$3; shift 3
   case "$target" in

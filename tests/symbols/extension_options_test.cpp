@@ -175,7 +175,7 @@ TEST_P(gs1_symbol_test, scans_as_gs1) {
     const std::string job = esc + "E" + esc + "&a720h720V" + esc + "(s" + c.selection +
                             "0109501101530003\x81"
                             "10ABC123\x81"
-                            "3710" +
+                            "2112345" +
                             esc + "(s0p12h10v0s0b4099T";
     bcfilt_sim::buffer_split one_byte;
     one_byte.buffer_size = 1;
@@ -188,8 +188,10 @@ TEST_P(gs1_symbol_test, scans_as_gs1) {
         EXPECT_TRUE(symbol.scanned.gs1);
         EXPECT_EQ(symbol.text, "0109501101530003\x1d"
                                "10ABC123\x1d"
-                               "3710");
-        EXPECT_EQ(symbol.scanned.gs1_hri, "(01)09501101530003(10)ABC123(37)10");
+                               "2112345");
+        EXPECT_EQ(symbol.scanned.gs1_hri, "(01)09501101530003(10)ABC123(21)12345");
+        EXPECT_FALSE(symbol.gs1.has_value() && !symbol.gs1->ok())
+            << "a valid combination of AIs: " << symbol.gs1->summary();
     }
 }
 
