@@ -429,7 +429,8 @@ int one_pass(const char* arguments) {
         kind >= static_cast<int>(std::size(kinds)))
         return 2;
     std::vector<uint8_t> job = job_of(kind);
-    bcfilt_sim::printer printer(library());
+    // The library read in place: callgrind then has its line table.
+    bcfilt_sim::printer printer(library(), bcfilt_sim::host_settings{}, false);
     printer.control("2;");
     define_pairs(printer, pairs, matching);
     const filtered result = filter_once(printer, job, true);

@@ -63,36 +63,107 @@ inline scan_word load_first_low(const uint8_t* bytes) {
     return word;
 }
 
-// The high bit of each byte of `word` that may be special (or, in UTF-8
-// text, is from 0x80 up: `utf8_highs` is then byte_highs, otherwise 0). A
-// byte equal to c below 0x80 makes (byte ^ c) - 1 set its high bit; the
-// subtractions borrow only from such a byte, towards later bytes, and bytes
-// from 0x80 up are masked off by ~word: the lowest bit set marks the first
-// special byte, and none is set without one.
-inline scan_word special_bytes(scan_word word, scan_word utf8_highs) {
-    const scan_word matched = ((word ^ repeated(27)) - byte_ones) |
-                              (((word & repeated(0xFE)) ^ repeated(14)) - byte_ones) |
-                              ((word ^ repeated('%')) - byte_ones) |
-                              ((word ^ repeated(introducer_first)) - byte_ones);
-    return ((matched & ~word) | (word & utf8_highs)) & byte_highs;
+// The high bit of the first byte of `word` that may be special, and perhaps
+// of later ones: a control byte (ESC, SO and SI are such, and so are CR and
+// LF, which the scan passes over), '%', the introducer's first character or
+// a byte from 0x80 up (special in UTF-8 text only). A byte below 0x20 makes
+// byte - 0x20 set its high bit, a byte equal to c below 0x80 makes
+// (byte ^ c) - 1 do so, and a byte from 0x80 up sets it in one of the two
+// others at least; the subtractions borrow only from a byte that sets it,
+// towards later bytes: the lowest bit set marks the first such byte, and
+// none is set without one. (Three tests instead of a compare with each
+// special byte, at the price of a stop at the two control bytes of a text
+// line.)
+inline scan_word candidate_bytes(scan_word word) {
+    return ((word - repeated(0x20)) | ((word ^ repeated('%')) - byte_ones) |
+            ((word ^ repeated(introducer_first)) - byte_ones)) &
+           byte_highs;
+}
+static_assert([] {
+    for (int b = 0x80; b < 0x100; ++b)
+        if ((((b ^ '%') - 1) & 0x80) == 0 && (((b ^ introducer_first) - 1) & 0x80) == 0)
+            return false;
+    return true;
+}());
+
+// Whether the candidate byte `b` is special.
+inline bool candidate_is_special(uint8_t b, bool utf8) {
+    return b >= 0x80 ? utf8 : pass_through_special[b];
 }
 
-// The controllers read an escape sequence's bytes one by one.
+// The high bit of the first byte of `word` that ends a plain escape
+// sequence's reading (escape_class: a control byte, a space, the
+// introducer's first character or a final), and perhaps of later ones, as
+// above: byte - 0x21 for the bytes up to the space, (byte ^ 0x40) - 0x1F for
+// '@' to '^'.
+inline scan_word escape_stop_bytes(scan_word word) {
+    const scan_word matched = (word - repeated(0x21)) | ((word ^ repeated(0x40)) - repeated(0x1F));
+    return matched & ~word & byte_highs;
+}
+static_assert([] {
+    using namespace escape_class;
+    for (int b = 0; b < 256; ++b) {
+        const bool stops = (table[b] & (stops_plain | ends_generic)) != 0;
+        if (stops != (b <= 0x20 || (b >= 0x40 && b <= 0x5E))) return false;
+    }
+    return introducer_first >= 0x40 && introducer_first <= 0x5E;
+}());
+
+// The controllers read an escape sequence's parameters a word at a time.
 struct portable_escape_step {
-    bool operator()(const uint8_t*, size_t&, size_t) const { return false; }
+    bool operator()(const uint8_t* input, size_t& i, size_t end) const {
+        for (; end - i >= sizeof(scan_word); i += sizeof(scan_word)) {
+            const scan_word stops = escape_stop_bytes(load_first_low(input + i));
+            if (stops != 0) {
+                i += static_cast<size_t>(std::countr_zero(stops)) / 8;
+                return true;
+            }
+        }
+        return false;
+    }
 };
-// The controllers' word scan stops at every '%' and leaves it to the
-// stretch.
+// The controllers' word scan. The candidates of a word are looked up one by
+// one (a byte that only follows one may be marked too: the lookup passes
+// over it), the first special one ends the scan; it stops at every '%',
+// leaving it to the stretch.
 struct word_blocks {
-    scan_word utf8_highs;
-    uint32_t operator()(const uint8_t* input, uint32_t end, uint32_t length) const {
+    bool utf8;
+    [[gnu::always_inline]] uint32_t operator()(const uint8_t* input, uint32_t end,
+                                               uint32_t length) const {
         for (; length - end >= sizeof(scan_word); end += sizeof(scan_word)) {
-            const scan_word special = special_bytes(load_first_low(input + end), utf8_highs);
-            if (special != 0) return end + static_cast<uint32_t>(std::countr_zero(special)) / 8;
+            for (scan_word found = candidate_bytes(load_first_low(input + end)); found != 0;
+                 found &= found - 1) {
+                const uint32_t at = end + static_cast<uint32_t>(std::countr_zero(found)) / 8;
+                if (candidate_is_special(input[at], utf8)) return at;
+            }
         }
         return end;
     }
 };
+
+// The controllers' step for a passed command (command_stop): the first
+// byte from `i` on that is a quote, ';', ESC or the terminator's first
+// character in either case (`upper`, `lower`), or where fewer bytes than a
+// word remain. Bytes below '(' (ESC and both quotes among them), ';' and the
+// terminator's first character in either case are candidates (tests as in
+// candidate_bytes), each then looked up.
+inline uint32_t word_command_stop(const uint8_t* input, uint32_t i, uint32_t length, uint8_t upper,
+                                  uint8_t lower) {
+    // A letter's two cases differ in the bit 0x20 alone: one test for both.
+    const scan_word case_bit = upper != lower ? repeated(0x20) : 0;
+    for (; length - i >= sizeof(scan_word); i += sizeof(scan_word)) {
+        const scan_word word = load_first_low(input + i);
+        for (scan_word found = ((word - repeated('(')) | ((word ^ repeated(';')) - byte_ones) |
+                                (((word | case_bit) ^ repeated(lower)) - byte_ones)) &
+                               byte_highs;
+             found != 0; found &= found - 1) {
+            const uint32_t at = i + static_cast<uint32_t>(std::countr_zero(found)) / 8;
+            const uint8_t b = input[at];
+            if (b == ';' || b == '"' || b == '\'' || b == 27 || b == upper || b == lower) return at;
+        }
+    }
+    return i;
+}
 
 // Where a stretch of plain text from `end` stops: runs of plain bytes found
 // by `scan_blocks` (the first special byte, or where too few bytes remain

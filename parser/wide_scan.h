@@ -66,7 +66,7 @@ inline uint32_t plain_stretch_end(const uint8_t* input, uint32_t end, uint32_t l
                                                          uint32_t length, plain_text_kind kind) {
     using namespace plain_stretch;
     return stretch_end<portable_escape_step>(input, end, length, kind.utf8, kind.percents,
-                                             kind.escapes, word_blocks{kind.utf8 ? byte_highs : 0});
+                                             kind.escapes, word_blocks{kind.utf8});
 }
 #endif
 
@@ -83,8 +83,9 @@ struct command_stop_forms {
 #if defined(BCFILT_WIDE_STEPS)
 uint32_t command_stop(const uint8_t* input, uint32_t i, uint32_t length, command_stop_forms forms);
 #else
-inline uint32_t command_stop(const uint8_t*, uint32_t i, uint32_t, command_stop_forms) {
-    return i;
+inline uint32_t command_stop(const uint8_t* input, uint32_t i, uint32_t length,
+                             command_stop_forms forms) {
+    return plain_stretch::word_command_stop(input, i, length, forms.upper, forms.lower);
 }
 #endif
 
