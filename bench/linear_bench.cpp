@@ -6,8 +6,12 @@
 // two jobs' CPU times over 5,000: the parsing of the request, the encoder
 // and the drawing output. Beside it: our encoder alone (the symbol values)
 // and libzint's ZBarcode_Encode of the same 80 digits as Code 128 (its bars
-// only, no output). After the run a summary gives the fastest times and the
-// bytes of output per symbol.
+// only, no output), both over the job's 5,000 different digit strings in
+// turn. After the run a summary gives the fastest times, the bytes of output
+// per symbol, the ratios to libzint as the median of 15 interleaved paired
+// runs with their spread, and the first symbol after start-up beside the
+// steady one.
+#include "bench/paired.h"
 #include "linear/code128.h"
 #include "sim/job.h"
 
@@ -89,21 +93,23 @@ double cpu_seconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// The job through the plug-in in 64 KiB buffers and the empty buffer that
-// ends it; answers the output, appended to `kept` when given.
+// The job through the plug-in in 64 KiB buffers and the empty buffers that
+// end it (while output comes back: input that did not fit one call's output
+// waits for the next); answers the output, appended to `kept` when given.
 size_t filter_job(bcfilt_sim::printer& printer, const std::vector<uint8_t>& input,
                   std::vector<uint8_t>& work, std::string* kept) {
     size_t output_bytes = 0;
-    for (size_t offset = 0; offset <= input.size(); offset += buffer_size) {
-        const size_t length = std::min(buffer_size, input.size() - offset);
-        std::memcpy(work.data(), input.data() + offset, length);
+    for (size_t offset = 0;; offset += buffer_size) {
+        const size_t length =
+            offset < input.size() ? std::min(buffer_size, input.size() - offset) : 0;
+        std::memcpy(work.data(), input.data() + std::min(offset, input.size()), length);
         char* data = length == 0 ? nullptr : reinterpret_cast<char*>(work.data());
         unsigned long out_length = length;
         printer.exports().filt_exec_1(&data, &out_length);
         benchmark::DoNotOptimize(data);
         output_bytes += out_length;
         if (kept != nullptr) kept->append(data, out_length);
-        if (length == 0) break;
+        if (length == 0 && out_length == 0) break;
     }
     return output_bytes;
 }
@@ -167,40 +173,52 @@ void bm_whole_path(benchmark::State& state) {
 }
 BENCHMARK(bm_whole_path)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 
-const std::string& sample_digits() {
-    static const std::string digits = [] {
+// The job's digit strings, each its own.
+const std::vector<std::string>& symbol_digits() {
+    static const std::vector<std::string> all = [] {
         lcg random{7};
-        return digits_of_symbol(random);
+        std::vector<std::string> digits;
+        for (int symbol = 0; symbol < symbol_count; ++symbol)
+            digits.push_back(digits_of_symbol(random));
+        return digits;
     }();
-    return digits;
+    return all;
 }
 
-void bm_core(benchmark::State& state) {
-    const std::string& digits = sample_digits();
+void core_once(const std::string& digits) {
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(digits.data()),
                                         digits.size());
     std::array<uint8_t, 128> values{};
-    for (auto _ : state) {
-        const auto result = bcfilt::code128_symbol_values(data, bcfilt::code128_automatic, values);
-        benchmark::DoNotOptimize(result);
-        benchmark::DoNotOptimize(values.data());
-    }
+    const auto result = bcfilt::code128_symbol_values(data, bcfilt::code128_automatic, values);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(values.data());
+}
+
+void bm_core(benchmark::State& state) {
+    size_t next = 0;
+    for (auto _ : state)
+        core_once(symbol_digits()[next++ % symbol_count]);
 }
 BENCHMARK(bm_core);
 
+bool zint_once(zint_symbol* symbol, const std::string& digits) {
+    ZBarcode_Clear(symbol);
+    symbol->symbology = BARCODE_CODE128;
+    const bool encoded =
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(digits.data()),
+                        int(digits.size())) < ZINT_ERROR;
+    benchmark::DoNotOptimize(symbol->encoded_data);
+    return encoded;
+}
+
 void bm_zint(benchmark::State& state) {
-    const std::string& digits = sample_digits();
     zint_symbol* symbol = ZBarcode_Create();
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = BARCODE_CODE128;
-        if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(digits.data()),
-                            int(digits.size())) >= ZINT_ERROR) {
+    size_t next = 0;
+    for (auto _ : state)
+        if (!zint_once(symbol, symbol_digits()[next++ % symbol_count])) {
             state.SkipWithError(symbol->errtxt);
             break;
         }
-        benchmark::DoNotOptimize(symbol->encoded_data);
-    }
     state.SetLabel(std::to_string(symbol->width) + " modules");
     ZBarcode_Delete(symbol);
 }
@@ -224,6 +242,26 @@ class summary_reporter : public benchmark::ConsoleReporter {
     }
 };
 
+// One label and its symbol, the next digits each call, as in the job.
+struct single_symbols {
+    bcfilt_sim::printer printer{library()};
+    std::vector<uint8_t> work = std::vector<uint8_t>(buffer_size);
+    lcg random{11};
+    single_symbols() {
+        printer.control("2;");
+        filter_job(printer, bytes(esc + "E" + esc + "(s0p12h10v0s0b4099T"), work, nullptr);
+    }
+    static std::vector<uint8_t> bytes(const std::string& text) {
+        return {text.begin(), text.end()};
+    }
+    void once() {
+        const std::vector<uint8_t> label =
+            bytes(esc + "*p300x300YParcel 00001" + esc + "*p1500x300Y" + code128_font +
+                  digits_of_symbol(random) + "\r\n" + esc + "(s0p12h10v0s0b4099T");
+        filter_job(printer, label, work, nullptr);
+    }
+};
+
 void print_summary() {
     if (fastest.barcode_job_us == 0) return;
     const double per_symbol_us = (fastest.barcode_job_us - fastest.plain_job_us) / symbol_count;
@@ -239,6 +277,59 @@ void print_summary() {
     std::printf("  output            %7.0f bytes per symbol (%.0f more than the plain job)\n",
                 double(fastest.barcode_output) / symbol_count,
                 (double(fastest.barcode_output) - double(fastest.plain_output)) / symbol_count);
+
+    {
+        // Paired runs over the 5,000 digit strings: the whole path (the barcode
+        // job less the plain one) and the core, each beside libzint.
+        bcfilt_sim::printer printer(library());
+        printer.control("2;");
+        std::vector<uint8_t> work(buffer_size);
+        zint_symbol* symbol = ZBarcode_Create();
+        const auto zint_pass = [symbol] {
+            for (const std::string& digits : symbol_digits())
+                zint_once(symbol, digits);
+        };
+        const auto core_pass = [] {
+            for (const std::string& digits : symbol_digits())
+                core_once(digits);
+        };
+        const auto plain_ns = [&] {
+            return bench::time_ns([&] { filter_job(printer, job_of(false), work, nullptr); });
+        };
+        std::vector<double> whole_ratios;
+        for (int round = 0; round < 15; ++round) {
+            const double zint_ns = bench::time_ns(zint_pass);
+            const double barcode_ns =
+                bench::time_ns([&] { filter_job(printer, job_of(true), work, nullptr); });
+            whole_ratios.push_back((barcode_ns - plain_ns()) / zint_ns);
+        }
+        std::printf("  paired, median [lowest-highest] of 15: whole path / libzint ");
+        bench::print_spread(bench::spread_of(whole_ratios));
+        std::printf(", core / libzint ");
+        bench::print_spread(bench::paired_ratio(core_pass, zint_pass));
+        std::printf("\n");
+        ZBarcode_Delete(symbol);
+    }
+
+    // The first symbol after start-up (a fresh plug-in) beside the steady
+    // one (the median of the next 31 in the same plug-in).
+    std::vector<double> ratios, firsts, steadies;
+    for (int trial = 0; trial < 9; ++trial) {
+        single_symbols labels;
+        const double first = bench::time_ns([&labels] { labels.once(); });
+        std::vector<double> others;
+        for (int i = 0; i < 31; ++i)
+            others.push_back(bench::time_ns([&labels] { labels.once(); }));
+        const double steady = bench::spread_of(others).median;
+        ratios.push_back(first / steady);
+        firsts.push_back(first / 1000);
+        steadies.push_back(steady / 1000);
+    }
+    const bench::spread ratio = bench::spread_of(ratios);
+    std::printf("  first label with its symbol after start-up %.1f us, steady %.1f us: ",
+                bench::spread_of(firsts).median, bench::spread_of(steadies).median);
+    bench::print_spread(ratio);
+    std::printf("  (goal <= 1.5: %s)\n", ratio.median <= 1.5 ? "met" : "MISSED");
 }
 
 } // namespace
