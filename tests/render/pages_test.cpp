@@ -74,6 +74,43 @@ TEST(png, written_and_read_back) {
     EXPECT_TRUE(pixels == page.gray);
 }
 
+// Pages whose rows repeat, change by runs and by single bytes, at widths
+// that are and are not whole words: every one reads back as drawn.
+TEST(png, every_kind_of_row_reads_back) {
+    std::vector<bcfilt_sim::page_image> pages;
+    for (const int width : {1, 7, 8, 9, 613}) {
+        bcfilt_sim::page_image page;
+        page.width = width;
+        page.height = 300;
+        page.dpi = 300;
+        page.gray.assign(size_t(width) * 300, 255);
+        uint32_t noise = 12345;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint8_t& pixel = page.gray[size_t(y) * size_t(width) + size_t(x)];
+                noise = noise * 1103515245 + 12345;
+                if (y >= 50 && y < 100) pixel = 0;                             // black rows
+                if (y >= 120 && y < 140) pixel = uint8_t(noise >> 24);         // noise
+                if (y >= 160 && y < 200 && x % 5 < 3) pixel = uint8_t(y);      // runs
+                if (y >= 220 && y < 230 && x == width / 2) pixel = uint8_t(x); // one byte
+                if (y >= 250) pixel = uint8_t(2 + (x + y) % 3);                // filter-like bytes
+            }
+        pages.push_back(std::move(page));
+    }
+    for (const bcfilt_sim::page_image& page : pages) {
+        const std::vector<uint8_t> png = bcfilt_sim::encode_png(page);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()))
+            << image.message;
+        EXPECT_EQ(image.width, unsigned(page.width));
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+            << "width " << page.width << ": " << image.message;
+        EXPECT_TRUE(pixels == page.gray) << "width " << page.width;
+    }
+}
+
 TEST(png, unwritable_path_throws) {
     const auto result = render(small_box, 72);
     ASSERT_EQ(result.pages.size(), 1u);
