@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <stdexcept>
@@ -25,6 +26,21 @@ struct box {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
 };
+
+static_assert(dark_below == 128, "next_dark() tests the top bit");
+
+// The first dark pixel of the row from `x` on (or `width`): white pixels are
+// passed over eight at a time.
+int next_dark(const uint8_t* row, int x, int width) {
+    for (; x + 8 <= width; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if ((~word & 0x8080808080808080ull) != 0) break;
+    }
+    while (x < width && row[x] >= dark_below)
+        ++x;
+    return x;
+}
 
 // 4-connected dark regions, found from the runs of dark pixels row by row.
 std::vector<box> dark_regions(const page_image& page) {
@@ -45,7 +61,7 @@ std::vector<box> dark_regions(const page_image& page) {
         const size_t begin = runs.size();
         for (int x = 0; x < page.width;) {
             if (row[x] >= dark_below) {
-                ++x;
+                x = next_dark(row, x + 1, page.width);
                 continue;
             }
             const int x0 = x;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <tuple>
 
@@ -88,17 +89,37 @@ struct ink_map {
     std::vector<uint8_t> ink;
 };
 
+// Whether any of the 8 pixels in `word` is ink (below 128: its top bit clear).
+bool word_has_ink(uint64_t word) {
+    return (~word & 0x8080808080808080ull) != 0;
+}
+static_assert(ink_threshold == 128, "word_has_ink() tests the top bit");
+
+// Most rows, and most of every row, are white: they are passed over eight
+// pixels at a time, and only the pixels of words holding ink are looked at.
 ink_map map_ink(const page_image& page, int cell) {
     ink_map m;
     m.cell = cell;
     m.cols = (page.width + m.cell - 1) / m.cell;
     m.rows = (page.height + m.cell - 1) / m.cell;
     m.ink.assign(size_t(m.cols) * size_t(m.rows), 0);
+    std::vector<int> cell_of(size_t(page.width));
+    for (int x = 0; x < page.width; ++x)
+        cell_of[size_t(x)] = x / m.cell;
+    const auto width = size_t(page.width);
     for (int y = 0; y < page.height; ++y) {
-        const auto* row = &page.gray[size_t(y) * size_t(page.width)];
+        const uint8_t* row = &page.gray[size_t(y) * width];
         auto* cells = &m.ink[size_t(y / m.cell) * size_t(m.cols)];
-        for (int x = 0; x < page.width; ++x)
-            if (row[x] < ink_threshold) cells[x / m.cell] = 1;
+        size_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + x, sizeof word);
+            if (!word_has_ink(word)) continue;
+            for (size_t i = x; i < x + 8; ++i)
+                if (row[i] < ink_threshold) cells[cell_of[i]] = 1;
+        }
+        for (; x < width; ++x)
+            if (row[x] < ink_threshold) cells[cell_of[x]] = 1;
     }
     return m;
 }
@@ -143,8 +164,13 @@ std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
     // Label the grown ink; the box of each label is that of its own ink.
     std::vector<box> blobs;
     std::vector<int> stack;
-    for (int start = 0; start < cols * rows; ++start) {
-        if (grown[size_t(start)] != 1) continue;
+    const size_t cells = grown.size();
+    for (size_t next = 0; next < cells; ++next) {
+        // The next unlabelled ink cell, looked for as memchr does.
+        const void* found = std::memchr(&grown[next], 1, cells - next);
+        if (!found) break;
+        next = size_t(static_cast<const uint8_t*>(found) - grown.data());
+        const int start = int(next);
         box b{1 << 30, 1 << 30, -1, -1};
         grown[size_t(start)] = 2;
         stack.push_back(start);
