@@ -124,6 +124,32 @@ ink_map map_ink(const page_image& page, int cell) {
     return m;
 }
 
+// The map in cells of `cell` pixels from a finer one whose cells tile them (`cell` a
+// multiple of fine.cell): the page is read once for both.
+ink_map coarser_map(const ink_map& fine, const page_image& page, int cell) {
+    ink_map m;
+    m.cell = cell;
+    m.cols = (page.width + m.cell - 1) / m.cell;
+    m.rows = (page.height + m.cell - 1) / m.cell;
+    m.ink.assign(size_t(m.cols) * size_t(m.rows), 0);
+    const int per_cell = cell / fine.cell;
+    for (int r = 0; r < fine.rows; ++r) {
+        const uint8_t* cells = &fine.ink[size_t(r) * size_t(fine.cols)];
+        uint8_t* into = &m.ink[size_t(r / per_cell) * size_t(m.cols)];
+        int c = 0;
+        for (; c + 8 <= fine.cols; c += 8) { // eight empty cells at a time
+            uint64_t word;
+            std::memcpy(&word, cells + c, sizeof word);
+            if (word == 0) continue;
+            for (int i = c; i < c + 8; ++i)
+                if (cells[i]) into[i / per_cell] = 1;
+        }
+        for (; c < fine.cols; ++c)
+            if (cells[c]) into[c / per_cell] = 1;
+    }
+    return m;
+}
+
 // The boxes (in page pixels) of the ink that joins up when grown by `grow` cells.
 std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
     const int cols = m.cols, rows = m.rows;
@@ -163,28 +189,27 @@ std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
 
     // Label the grown ink; the box of each label is that of its own ink.
     std::vector<box> blobs;
-    std::vector<int> stack;
+    struct cell_at {
+        int r, c;
+    };
+    std::vector<cell_at> stack;
     const size_t cells = grown.size();
     for (size_t next = 0; next < cells; ++next) {
         // The next unlabelled ink cell, looked for as memchr does.
         const void* found = std::memchr(&grown[next], 1, cells - next);
         if (!found) break;
         next = size_t(static_cast<const uint8_t*>(found) - grown.data());
-        const int start = int(next);
         box b{1 << 30, 1 << 30, -1, -1};
-        grown[size_t(start)] = 2;
-        stack.push_back(start);
+        grown[next] = 2;
+        stack.push_back({int(next / size_t(cols)), int(next % size_t(cols))});
         while (!stack.empty()) {
-            const int i = stack.back();
+            const auto [r, c] = stack.back();
             stack.pop_back();
-            const int r = i / cols, c = i % cols;
-            if (ink[size_t(i)]) b = united(b, box{c, r, c + 1, r + 1});
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int rr = r + dr, cc = c + dc;
-                    if (rr < 0 || rr >= rows || cc < 0 || cc >= cols) continue;
-                    const int j = rr * cols + cc;
-                    if (grown[size_t(j)] == 1) grown[size_t(j)] = 2, stack.push_back(j);
+            if (ink[size_t(r) * size_t(cols) + size_t(c)]) b = united(b, box{c, r, c + 1, r + 1});
+            for (int rr = std::max(r - 1, 0); rr <= std::min(r + 1, rows - 1); ++rr)
+                for (int cc = std::max(c - 1, 0); cc <= std::min(c + 1, cols - 1); ++cc) {
+                    uint8_t& label = grown[size_t(rr) * size_t(cols) + size_t(cc)];
+                    if (label == 1) label = 2, stack.push_back({rr, cc});
                 }
         }
         if (b.empty()) continue;
@@ -238,14 +263,18 @@ std::vector<box> ink_regions(const page_image& page, const ink_map& m) {
 // corner (the finder's L). The finder and the clock tracks joined to it are one piece of
 // connected ink spanning the whole symbol, so the pieces are taken without growing them, in
 // cells of about 0.08 mm: ink a few tenths of a millimetre away stays apart.
-std::vector<box> finder_candidates(const page_image& page) {
+int finder_cell(const page_image& page) {
+    return std::max(1, int(std::lround(page.dpi / 25.4 / 12)));
+}
+
+// `m`: the ink in cells of finder_cell().
+std::vector<box> finder_candidates(const page_image& page, const ink_map& m) {
     const double px_per_mm = page.dpi / 25.4;
     // A 10 x 10 symbol of 3-dot modules at 600 dpi.
     const int min_side = int(1.2 * px_per_mm);
     auto dark = [&](int x, int y) {
         return page.gray[size_t(y) * size_t(page.width) + size_t(x)] < ink_threshold;
     };
-    const ink_map m = map_ink(page, std::max(1, int(std::lround(px_per_mm / 12))));
     std::vector<box> found;
     for (box b : ink_blobs(page, m, 0)) {
         if (std::min(b.width(), b.height()) < min_side / 2 ||
@@ -581,8 +610,13 @@ std::vector<found_symbol> scan_page(const page_image& page, const scan_options& 
         throw std::invalid_argument("page image size does not match its pixels");
     const auto formats = parse_formats(options.formats);
 
-    // Cells of about 0.25 mm.
-    const ink_map ink = map_ink(page, std::max(1, int(std::lround(page.dpi / 25.4 / 4))));
+    // Cells of about 0.25 mm; the DataMatrix finders' of about 0.08 mm.
+    const int cell = std::max(1, int(std::lround(page.dpi / 25.4 / 4)));
+    const bool finders = formats.testFlag(ZXing::BarcodeFormat::DataMatrix);
+    std::optional<ink_map> fine;
+    if (finders) fine = map_ink(page, finder_cell(page));
+    const ink_map ink =
+        fine && cell % fine->cell == 0 ? coarser_map(*fine, page, cell) : map_ink(page, cell);
     std::vector<found_symbol> found;
     for (const box& region : ink_regions(page, ink))
         scan_region(page, region, options, formats, found);
@@ -590,8 +624,8 @@ std::vector<found_symbol> scan_page(const page_image& page, const scan_options& 
     // A DataMatrix that shares its region with other ink is missed when it does not lie on
     // the region's centre lines, and its reader gives up when ink stands close around it:
     // read it again alone, on white.
-    if (formats.testFlag(ZXing::BarcodeFormat::DataMatrix))
-        for (const box& candidate : finder_candidates(page)) {
+    if (finders)
+        for (const box& candidate : finder_candidates(page, *fine)) {
             const bool known = std::any_of(found.begin(), found.end(), [&](const found_symbol& s) {
                 return !intersected(candidate, box_of(s)).empty();
             });
