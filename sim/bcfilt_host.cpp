@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -72,6 +74,11 @@ Pages:
                         warnings and the summary (one file, nothing else needed
                         to open it)
   --full-ascii          with --verify, read Code 39 in full ASCII ("+A" is 'a')
+  -j, --jobs N          write and scan the pages on N threads (default: one per
+                        processor); the output is the same for every N
+
+Pages are drawn, written and scanned one at a time, whatever the job's length.
+On a terminal, standard error shows the bytes filtered and the pages done.
 
 Page renderer warnings name the offset of the sequence or command in the
 filtered stream and the job bytes of the buffer whose filtering wrote it
@@ -110,6 +117,7 @@ struct options {
     std::optional<std::filesystem::path> pages;
     std::optional<std::filesystem::path> report;
     int dpi = 600;
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool verify = false;
     bool full_ascii = false;
     std::string job;
@@ -177,16 +185,23 @@ options parse(int argc, char** argv) {
         } else if (arg == "--control") {
             parsed.controls.push_back(value());
         } else if (arg == "--host-level") {
-            parsed.host.host_level = static_cast<uint32_t>(parse_number(arg, value(), 0, 0xFFFFFFFF));
+            parsed.host.host_level =
+                static_cast<uint32_t>(parse_number(arg, value(), 0, 0xFFFFFFFF));
         } else if (arg == "--unit") {
             parsed.host.unit = static_cast<int>(parse_number(arg, value(), 0, 3));
         } else if (arg == "--memory") {
             const std::string mode = value();
-            if (mode == "granted") parsed.host.memory = bcfilt_sim::memory_grant::granted;
-            else if (mode == "busy-once") parsed.host.memory = bcfilt_sim::memory_grant::busy_once;
-            else if (mode == "busy") parsed.host.memory = bcfilt_sim::memory_grant::busy;
-            else if (mode == "refused") parsed.host.memory = bcfilt_sim::memory_grant::refused;
-            else throw usage_error("--memory takes granted, busy-once, busy or refused, not '" + mode + "'");
+            if (mode == "granted")
+                parsed.host.memory = bcfilt_sim::memory_grant::granted;
+            else if (mode == "busy-once")
+                parsed.host.memory = bcfilt_sim::memory_grant::busy_once;
+            else if (mode == "busy")
+                parsed.host.memory = bcfilt_sim::memory_grant::busy;
+            else if (mode == "refused")
+                parsed.host.memory = bcfilt_sim::memory_grant::refused;
+            else
+                throw usage_error("--memory takes granted, busy-once, busy or refused, not '" +
+                                  mode + "'");
         } else if (arg == "--files") {
             parsed.host.files = value();
             if (!std::filesystem::is_directory(parsed.host.files))
@@ -194,7 +209,8 @@ options parse(int argc, char** argv) {
         } else if (arg == "--status-page") {
             parsed.status_page = value();
         } else if (arg == "--buffer-size") {
-            parsed.split.buffer_size = static_cast<uint32_t>(parse_number(arg, value(), 1, BCF_MAX_INPUT_BUFFER));
+            parsed.split.buffer_size =
+                static_cast<uint32_t>(parse_number(arg, value(), 1, BCF_MAX_INPUT_BUFFER));
         } else if (arg == "--random-split") {
             parsed.split.random_seed = parse_number(arg, value(), 0, UINT64_MAX);
         } else if (arg == "-o" || arg == "--output") {
@@ -215,6 +231,8 @@ options parse(int argc, char** argv) {
             parsed.verify = true;
         } else if (arg == "--full-ascii") {
             parsed.full_ascii = true;
+        } else if (arg == "-j" || arg == "--jobs") {
+            parsed.threads = static_cast<int>(parse_number(arg, value(), 1, 256));
 #endif
         } else {
             throw usage_error("unknown option " + arg);
@@ -305,6 +323,48 @@ void check_control_letter(const std::string& command) {
                      "ignores the command\n";
 }
 
+// On a terminal, how far the job is: one line on standard error, rewritten
+// in place (at most ten times a second) and cleared before anything else is
+// said there. Silent when standard error is no terminal.
+class progress_line {
+  public:
+    progress_line() : shown_(::isatty(STDERR_FILENO) == 1) {}
+    ~progress_line() { clear(); }
+    progress_line(const progress_line&) = delete;
+    progress_line& operator=(const progress_line&) = delete;
+
+    void filtered(size_t bytes) {
+        bytes_ = bytes;
+        show();
+    }
+    void page_done() {
+        ++pages_;
+        show();
+    }
+    void clear() {
+        if (!on_screen_) return;
+        std::cerr << "\r\033[K" << std::flush;
+        on_screen_ = false;
+    }
+
+  private:
+    void show() {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (on_screen_ && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        std::cerr << "\rbcfilt-host: " << bytes_ << " bytes filtered, " << pages_
+                  << (pages_ == 1 ? " page" : " pages") << " done\033[K" << std::flush;
+        on_screen_ = true;
+    }
+
+    bool shown_;
+    bool on_screen_ = false;
+    size_t bytes_ = 0;
+    size_t pages_ = 0;
+    std::chrono::steady_clock::time_point last_{};
+};
+
 #ifdef BCFILT_HOST_PAGES
 // Before the job runs: the directory exists (or is made) and takes files.
 void prepare_pages_directory(const std::filesystem::path& directory) {
@@ -322,26 +382,22 @@ void prepare_pages_directory(const std::filesystem::path& directory) {
     std::filesystem::remove(probe, error);
 }
 
-void write_pages(const std::vector<bcfilt_sim::page_image>& pages,
-                 const std::filesystem::path& directory) {
-    try {
-        // Pages of an earlier, longer job would look like part of this one.
-        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() >= 12 && name.starts_with("page-") && name.ends_with(".png") &&
-                name.find_first_not_of("0123456789", 5) == name.size() - 4)
-                std::filesystem::remove(entry.path());
-        }
-        for (size_t i = 0; i < pages.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
-            bcfilt_sim::write_png(pages[i], directory / name);
-        }
-    } catch (const std::exception& e) {
-        throw failure(std::string("cannot write pages to ") + directory.string() + ": " + e.what());
+// Pages of an earlier, longer job would look like part of this one.
+void remove_earlier_pages(const std::filesystem::path& directory) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= 12 && name.starts_with("page-") && name.ends_with(".png") &&
+            name.find_first_not_of("0123456789", 5) == name.size() - 4)
+            std::filesystem::remove(entry.path());
     }
-    std::cerr << "bcfilt-host: wrote " << pages.size() << (pages.size() == 1 ? " page" : " pages")
-              << " to " << directory.string() << "\n";
+}
+
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string() + ": " + reason(errno));
 }
 
 // Where the filtered stream came from: the filter calls of the run, or
@@ -369,38 +425,84 @@ void print_warnings(const std::vector<std::string>& warnings, const std::vector<
     }
 }
 
-// --pages alone: renders the stream the printer receives.
-bcfilt_sim::render_result render_pages(const std::vector<uint8_t>& stream, const options& opts,
-                                       const stream_origin& origin) {
-    bcfilt_sim::render_options render;
-    render.dpi = opts.dpi;
-    render.host_unit = opts.host.unit;
-    bcfilt_sim::render_result result = bcfilt_sim::render_stream(stream, render);
-    print_warnings(result.warnings, result.warning_offsets, origin);
-    for (const bcfilt_sim::note_record& note : result.notes)
-        std::cerr << "bcfilt-host: note on page " << note.page + 1 << " at " << note.x_inch << ", "
-                  << note.y_inch << " in: " << note.text << "\n";
-    return result;
-}
-
-// --verify: renders and scans (the notes go into the table).
-bcfilt_sim::verify_result verify(const std::vector<uint8_t>& stream, const options& opts,
-                                 const stream_origin& origin) {
+// --pages, --verify and --report: the pages drawn one at a time, each
+// written (--pages), scanned (--verify) and its picture made (--report) on
+// opts.threads threads and dropped before long; each page goes into the
+// report as soon as it is done. A page that cannot be written ends the
+// writing, not the scanning; a report that cannot be written is closed
+// (`report` emptied).
+bcfilt_sim::verify_result print_pages(const std::vector<uint8_t>& stream, const options& opts,
+                                      const stream_origin& origin, progress_line& progress,
+                                      std::optional<bcfilt_sim::report_writer>& report,
+                                      bool& failed) {
     bcfilt_sim::verify_options verify;
     verify.dpi = opts.dpi;
     verify.host_unit = opts.host.unit;
     verify.scan.code39_extended = opts.full_ascii;
-    bcfilt_sim::verify_result result = bcfilt_sim::verify_stream(stream, verify);
+    verify.threads = opts.threads;
+    verify.read_symbols = opts.verify;
+    verify.png = opts.pages.has_value();
+    if (report)
+        verify.picture = [](const bcfilt_sim::page_image& page) {
+            return bcfilt_sim::report_picture(page);
+        };
+    std::optional<std::string> report_error;
+
+    std::optional<std::string> write_error;
+    size_t written = 0;
+    if (opts.pages) {
+        try {
+            remove_earlier_pages(*opts.pages);
+        } catch (const std::exception& e) {
+            write_error = e.what();
+        }
+    }
+    bcfilt_sim::verify_result result =
+        bcfilt_sim::verify_stream(stream, verify, [&](const bcfilt_sim::page_check& page) {
+            progress.page_done();
+            if (report && !report_error) {
+                try {
+                    report->add_page(bcfilt_sim::report_page_of(page));
+                } catch (const std::exception& e) {
+                    report_error = e.what();
+                }
+            }
+            if (!opts.pages || write_error) return;
+            char name[32];
+            std::snprintf(name, sizeof name, "page-%03d.png", page.index + 1);
+            try {
+                write_file(*opts.pages / name, page.png);
+                ++written;
+            } catch (const std::exception& e) {
+                write_error = e.what();
+            }
+        });
+    progress.clear();
     print_warnings(result.warnings, result.warning_offsets, origin);
+    if (!opts.verify) // --verify puts the notes in its table
+        for (const bcfilt_sim::note_record& note : result.notes)
+            std::cerr << "bcfilt-host: note on page " << note.page + 1 << " at " << note.x_inch
+                      << ", " << note.y_inch << " in: " << note.text << "\n";
+    if (report_error) {
+        std::cerr << "bcfilt-host: " << *report_error << "\n";
+        report.reset();
+        failed = true;
+    }
+    if (opts.pages && write_error) {
+        std::cerr << "bcfilt-host: cannot write pages to " << opts.pages->string() << ": "
+                  << *write_error << "\n";
+        failed = true;
+    } else if (opts.pages) {
+        std::cerr << "bcfilt-host: wrote " << written << (written == 1 ? " page" : " pages")
+                  << " to " << opts.pages->string() << "\n";
+    }
     return result;
 }
 
-// --report: the verified pages one at a time, then the summary with the
-// renderer's warnings and the host's about the job.
-void write_report(bcfilt_sim::report_writer& report, const bcfilt_sim::verify_result& verified,
-                  const stream_origin& origin, const std::vector<std::string>& job_warnings) {
-    for (size_t i = 0; i < verified.pages.size(); ++i)
-        report.add_page(bcfilt_sim::report_page_of(verified, i));
+// --report, after its pages: the summary with the renderer's warnings and
+// the host's about the job.
+void finish_report(bcfilt_sim::report_writer& report, const bcfilt_sim::verify_result& verified,
+                   const stream_origin& origin, const std::vector<std::string>& job_warnings) {
     bcfilt_sim::report_summary summary;
     for (size_t i = 0; i < verified.warnings.size(); ++i)
         summary.warnings.push_back("page renderer: " + verified.warnings[i] +
@@ -455,8 +557,10 @@ int run(const options& opts) {
     std::vector<std::string> job_warnings; // for the report as well
     std::vector<uint8_t> out;
     int held = 0;
+    progress_line progress;
     if (registered) {
-        out = printer.run(job, opts.split);
+        out = printer.run(job, opts.split, [&progress](size_t bytes) { progress.filtered(bytes); });
+        progress.clear();
         held = printer.held_bytes();
         if (held > 0)
             job_warnings.push_back(
@@ -486,15 +590,12 @@ int run(const options& opts) {
 #ifdef BCFILT_HOST_PAGES
     const stream_origin origin{registered ? &printer.last_run() : nullptr};
     std::optional<bcfilt_sim::verify_result> verified;
-    if (opts.verify) {
-        verified = verify(out, opts, origin);
-        if (opts.pages) attempt([&] { write_pages(verified->pages, *opts.pages); });
-    } else if (opts.pages) {
-        const bcfilt_sim::render_result rendered = render_pages(out, opts, origin);
-        attempt([&] { write_pages(rendered.pages, *opts.pages); });
+    if (opts.verify || opts.pages) {
+        bcfilt_sim::verify_result result = print_pages(out, opts, origin, progress, report, failed);
+        if (opts.verify) verified = std::move(result);
     }
     if (report && verified)
-        attempt([&] { write_report(*report, *verified, origin, job_warnings); });
+        attempt([&] { finish_report(*report, *verified, origin, job_warnings); });
 #endif
     if (status_page) {
         std::string lines;

@@ -65,7 +65,8 @@ job_range job_bytes_behind(const std::vector<filter_call>& calls, size_t filtere
     return {call->job_offset, call->job_length};
 }
 
-std::vector<uint8_t> printer::run(std::span<const uint8_t> job, const buffer_split& split) {
+std::vector<uint8_t> printer::run(std::span<const uint8_t> job, const buffer_split& split,
+                                  const std::function<void(size_t job_bytes)>& progress) {
     std::vector<uint8_t> output;
     last_run_.clear();
     size_t offset = 0;
@@ -75,6 +76,7 @@ std::vector<uint8_t> printer::run(std::span<const uint8_t> job, const buffer_spl
         last_run_.push_back({offset, length, output.size(), piece.size()});
         output.insert(output.end(), piece.begin(), piece.end());
         offset += length;
+        if (progress) progress(offset);
         return !piece.empty();
     };
     for (const uint32_t length : lengths)

@@ -5,6 +5,7 @@
 #include "sim/plugin.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,8 @@
 namespace bcfilt_sim {
 
 struct buffer_split {
-    uint32_t buffer_size = 4096;           // fixed buffers of this size...
-    std::optional<uint64_t> random_seed;   // ...or random sizes 1..buffer_size
+    uint32_t buffer_size = 4096;         // fixed buffers of this size...
+    std::optional<uint64_t> random_seed; // ...or random sizes 1..buffer_size
 };
 
 // Fixed-size or pseudo-random buffer lengths covering `total` bytes. The
@@ -63,7 +64,9 @@ class printer {
     // repeated while the plug-in hands back output (it passes on bytes it
     // held for find-and-replace, and input that did not fit one call's
     // output); answers the concatenated output.
-    std::vector<uint8_t> run(std::span<const uint8_t> job, const buffer_split& split = {});
+    // `progress`, when given, hears after each call how many job bytes went in.
+    std::vector<uint8_t> run(std::span<const uint8_t> job, const buffer_split& split = {},
+                             const std::function<void(size_t job_bytes)>& progress = {});
     // The filter calls of the last run, in order.
     const std::vector<filter_call>& last_run() const { return last_run_; }
 

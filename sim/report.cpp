@@ -343,6 +343,21 @@ report_page report_page_of(const verify_result& result, size_t index) {
     return page;
 }
 
+report_page report_page_of(const page_check& check) {
+    report_page page;
+    page.index = check.index;
+    page.width = check.width;
+    page.height = check.height;
+    page.dpi = check.dpi;
+    page.image = check.picture;
+    page.found = check.found;
+    page.unread = check.unread;
+    page.notes = check.notes;
+    page.drawn = check.drawn;
+    page.tally = check.tally;
+    return page;
+}
+
 report_writer::report_writer(std::filesystem::path html, report_header header)
     : path_(std::move(html)), header_(std::move(header)) {
     std::error_code error;

@@ -27,10 +27,7 @@ struct report_header {
 };
 
 // A page's picture in the report: a PNG, embedded in the HTML file.
-struct report_image {
-    std::vector<uint8_t> png;
-    int width = 0, height = 0; // its pixels
-};
+using report_image = page_picture;
 
 // The report's resolution: a page of 8.5 x 11 in is 1275 x 1650 pixels, fine
 // enough to see each symbol and small enough to embed (some 100 KB a page).
@@ -56,6 +53,9 @@ struct report_page {
 
 // Page `index` of `result`, its picture made with report_picture().
 report_page report_page_of(const verify_result& result, size_t index);
+// A page as verify_stream() hands it on, its picture made by
+// verify_options::picture (report_picture()).
+report_page report_page_of(const page_check& page);
 
 struct report_summary {
     // The renderer's warnings (with where in the stream each is about) and

@@ -5,9 +5,15 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <tuple>
 
 namespace bcfilt_sim {
@@ -227,15 +233,13 @@ postal_outcome check_postal(const postal_type& type, const postal_symbol& symbol
     return outcome;
 }
 
-// Finds the postal symbols announced on page `index` among the bars the
-// reader finds there, nearest first, and checks each.
-void verify_postal_symbols(verify_result& result, size_t index) {
-    std::vector<size_t> marks;
-    for (size_t m = 0; m < result.drawn.size(); ++m)
-        if (result.drawn[m].page == int(index) && postal_type_of(result.drawn[m].identifier))
-            marks.push_back(m);
+// Finds the postal symbols announced on the page among the bars the reader
+// finds there, nearest first, and checks each.
+void verify_postal_symbols(page_check& check, const page_image& page) {
+    std::vector<const symbol_mark*> marks;
+    for (const symbol_mark& mark : check.drawn)
+        if (postal_type_of(mark.identifier)) marks.push_back(&mark);
     if (marks.empty()) return;
-    const page_image& page = result.pages[index];
     const double dpi = page.dpi;
     const std::vector<postal_symbol> symbols = find_postal_symbols(page);
 
@@ -247,7 +251,7 @@ void verify_postal_symbols(verify_result& result, size_t index) {
     };
     std::vector<pairing> pairs;
     for (size_t m = 0; m < marks.size(); ++m) {
-        const symbol_mark& mark = result.drawn[marks[m]];
+        const symbol_mark& mark = *marks[m];
         const postal_type& type = *postal_type_of(mark.identifier);
         for (size_t s = 0; s < symbols.size(); ++s) {
             if (symbols[s].four_state == (type.family == postal_family::postnet)) continue;
@@ -267,23 +271,23 @@ void verify_postal_symbols(verify_result& result, size_t index) {
     }
 
     for (size_t m = 0; m < marks.size(); ++m) {
-        const symbol_mark& mark = result.drawn[marks[m]];
+        const symbol_mark& mark = *marks[m];
         const postal_type& type = *postal_type_of(mark.identifier);
         if (symbol_of[m] < 0) {
-            result.unread.push_back({int(index), mark.identifier, format_of(type.family),
-                                     mark.x_inch, mark.y_inch,
-                                     "no postal bars found where it was drawn", std::nullopt});
+            check.unread.push_back({check.index, mark.identifier, format_of(type.family),
+                                    mark.x_inch, mark.y_inch,
+                                    "no postal bars found where it was drawn", std::nullopt});
             continue;
         }
         const postal_symbol& symbol = symbols[size_t(symbol_of[m])];
         const postal_outcome outcome = check_postal(type, symbol);
         if (!outcome.passed) {
-            result.unread.push_back({int(index), mark.identifier, format_of(type.family),
-                                     symbol.left / dpi, symbol.top / dpi, outcome.why, symbol});
+            check.unread.push_back({check.index, mark.identifier, format_of(type.family),
+                                    symbol.left / dpi, symbol.top / dpi, outcome.why, symbol});
             continue;
         }
         decoded_symbol decoded;
-        decoded.page = int(index);
+        decoded.page = check.index;
         decoded.format = format_of(type.family);
         decoded.text = outcome.text;
         decoded.note = outcome.note;
@@ -292,18 +296,248 @@ void verify_postal_symbols(verify_result& result, size_t index) {
         decoded.right_inch = symbol.right / dpi;
         decoded.bottom_inch = symbol.bottom / dpi;
         decoded.postal = symbol;
-        ++result.tally[index].decoded;
-        result.found.push_back(std::move(decoded));
+        check.found.push_back(std::move(decoded));
     }
+}
+
+// The scanner's symbols on the page, then the postal symbols among them,
+// top to bottom.
+void read_symbols(page_check& check, const page_image& page, const scan_options& options) {
+    const double dpi = page.dpi;
+    std::vector<found_symbol> found = scan_page(page, options);
+    merge_pieces(found, page.dpi);
+    for (found_symbol& symbol : found) {
+        symbol.page = check.index + 1;
+        decoded_symbol decoded;
+        decoded.page = check.index;
+        decoded.format = symbol.format;
+        decoded.text = symbol.text;
+        decoded.left_inch = symbol.left / dpi;
+        decoded.top_inch = symbol.top / dpi;
+        decoded.right_inch = symbol.right / dpi;
+        decoded.bottom_inch = symbol.bottom / dpi;
+        decoded.scanned = std::move(symbol);
+        if (decoded.scanned.gs1) decoded.gs1 = gs1::lint(content_of(decoded));
+        check.found.push_back(std::move(decoded));
+    }
+    const size_t scanned_end = check.found.size();
+    verify_postal_symbols(check, page);
+    if (check.found.size() > scanned_end)
+        std::stable_sort(check.found.begin(), check.found.end(),
+                         [](const decoded_symbol& a, const decoded_symbol& b) {
+                             return std::tie(a.top_inch, a.left_inch) <
+                                    std::tie(b.top_inch, b.left_inch);
+                         });
+}
+
+page_check check_page(rendered_page& page, const verify_options& options) {
+    page_check check;
+    check.index = page.index;
+    check.width = page.image.width;
+    check.height = page.image.height;
+    check.dpi = page.image.dpi;
+    check.notes = std::move(page.notes);
+    check.drawn = std::move(page.drawn);
+    for (const symbol_mark& mark : check.drawn)
+        ++(decodable_here(mark.identifier) ? check.tally.drawn : check.tally.unchecked);
+    if (options.png) check.png = encode_png(page.image);
+    if (options.picture) check.picture = options.picture(page.image);
+    if (options.read_symbols) read_symbols(check, page.image, options.scan);
+    check.tally.decoded = static_cast<int>(check.found.size());
+    return check;
+}
+
+// A page checked, and its image when the caller keeps the pages.
+struct checked_page {
+    page_check check;
+    page_image image;
+    std::exception_ptr error;
+};
+
+// Checks the pages the renderer hands over on `threads` threads (or on the
+// calling one) and delivers them in page order on the calling thread. At
+// most `threads` pages are waiting or being checked: the renderer waits for
+// a free thread before it hands over the next.
+class page_pipeline {
+  public:
+    using delivery = std::function<void(checked_page&&)>;
+
+    page_pipeline(const verify_options& options, page_buffers& buffers, bool keep_images,
+                  delivery deliver)
+        : options_(options), buffers_(buffers), keep_images_(keep_images),
+          deliver_(std::move(deliver)) {
+        for (int i = 0; i < options.threads && options.threads > 1; ++i)
+            workers_.emplace_back([this] { work(); });
+    }
+    ~page_pipeline() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            queue_.clear();
+        }
+        work_ready_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+    page_pipeline(const page_pipeline&) = delete;
+    page_pipeline& operator=(const page_pipeline&) = delete;
+
+    void add(rendered_page&& page) {
+        if (workers_.empty()) {
+            deliver(check(page));
+            return;
+        }
+        std::unique_lock lock(mutex_);
+        ++added_;
+        for (;;) {
+            deliver_finished(lock);
+            if (in_flight_ < workers_.size()) break;
+            page_done_.wait(lock);
+        }
+        ++in_flight_;
+        queue_.push_back(std::move(page));
+        work_ready_.notify_one();
+    }
+
+    // Waits for the pages handed over and delivers the rest.
+    void finish() {
+        if (workers_.empty()) return;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            deliver_finished(lock);
+            if (delivered_ == added_) return;
+            page_done_.wait(lock);
+        }
+    }
+
+  private:
+    checked_page check(rendered_page& page) {
+        checked_page done;
+        try {
+            done.check = check_page(page, options_);
+        } catch (...) {
+            done.error = std::current_exception();
+        }
+        if (keep_images_)
+            done.image = std::move(page.image);
+        else
+            buffers_.give(std::move(page.image.gray));
+        return done;
+    }
+
+    void deliver(checked_page&& done) {
+        if (done.error) std::rethrow_exception(done.error);
+        deliver_(std::move(done));
+    }
+
+    void work() {
+        for (;;) {
+            rendered_page page;
+            {
+                std::unique_lock lock(mutex_);
+                work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                page = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            checked_page done = check(page);
+            {
+                const std::lock_guard lock(mutex_);
+                finished_.emplace(page.index, std::move(done));
+                --in_flight_;
+            }
+            page_done_.notify_all();
+        }
+    }
+
+    // Delivers the finished pages that come next in order, unlocked meanwhile.
+    void deliver_finished(std::unique_lock<std::mutex>& lock) {
+        for (auto next = finished_.find(int(delivered_)); next != finished_.end();
+             next = finished_.find(int(delivered_))) {
+            checked_page done = std::move(next->second);
+            finished_.erase(next);
+            ++delivered_;
+            lock.unlock();
+            try {
+                deliver(std::move(done));
+            } catch (...) {
+                lock.lock();
+                throw;
+            }
+            lock.lock();
+        }
+    }
+
+    const verify_options& options_;
+    page_buffers& buffers_;
+    bool keep_images_;
+    delivery deliver_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable work_ready_, page_done_;
+    std::deque<rendered_page> queue_;
+    std::map<int, checked_page> finished_;
+    size_t in_flight_ = 0, added_ = 0, delivered_ = 0;
+    bool stopping_ = false;
+};
+
+verify_result verify_pages(std::span<const uint8_t> filtered_stream, const verify_options& options,
+                           bool keep_images, const page_check_consumer& on_page) {
+    page_buffers buffers;
+    render_options render;
+    render.dpi = options.dpi;
+    render.host_unit = options.host_unit;
+    render.buffers = &buffers;
+
+    verify_result result;
+    page_pipeline pipeline(options, buffers, keep_images, [&](checked_page&& done) {
+        if (keep_images) result.pages.push_back(std::move(done.image));
+        const page_check& check = done.check;
+        result.found.insert(result.found.end(), check.found.begin(), check.found.end());
+        result.unread.insert(result.unread.end(), check.unread.begin(), check.unread.end());
+        result.tally.push_back(check.tally);
+        if (on_page) on_page(check);
+    });
+    render_result rendered =
+        render_stream(filtered_stream, render,
+                      [&pipeline](rendered_page&& page) { pipeline.add(std::move(page)); });
+    pipeline.finish();
+
+    result.drawn = std::move(rendered.drawn);
+    result.notes = std::move(rendered.notes);
+    result.warnings = std::move(rendered.warnings);
+    result.warning_offsets = std::move(rendered.warning_offsets);
+    // A symbol announced on a sheet that was never printed cannot be
+    // decoded: it still counts.
+    const size_t printed = result.tally.size();
+    for (const symbol_mark& mark : result.drawn) {
+        const auto page = static_cast<size_t>(mark.page);
+        if (page < printed) continue;
+        if (page >= result.tally.size()) result.tally.resize(page + 1);
+        ++(decodable_here(mark.identifier) ? result.tally[page].drawn
+                                           : result.tally[page].unchecked);
+    }
+    result.every_symbol_decoded =
+        result.unread.empty() &&
+        std::all_of(result.tally.begin(), result.tally.end(),
+                    [](const page_tally& page) { return page.decoded >= page.drawn; });
+    return result;
 }
 
 } // namespace
 
 bool decodable_here(int identifier) {
     switch (identifier) {
-    case 9002: case 11000:                                 // raw symbol values
-    case 24650: case 24651: case 24660: case 24661:        // Industrial, Matrix 2 of 5
-    case 24760: case 24761: case 24762: case 24763:        // MSI Plessey, Code 11
+    case 9002:
+    case 11000: // raw symbol values
+    case 24650:
+    case 24651:
+    case 24660:
+    case 24661: // Industrial, Matrix 2 of 5
+    case 24760:
+    case 24761:
+    case 24762:
+    case 24763: // MSI Plessey, Code 11
         return false;
     default: return true;
     }
@@ -311,64 +545,12 @@ bool decodable_here(int identifier) {
 
 verify_result verify_stream(std::span<const uint8_t> filtered_stream,
                             const verify_options& options) {
-    render_options render;
-    render.dpi = options.dpi;
-    render.host_unit = options.host_unit;
-    render_result rendered = render_stream(filtered_stream, render);
+    return verify_pages(filtered_stream, options, true, {});
+}
 
-    verify_result result;
-    result.pages = std::move(rendered.pages);
-    result.drawn = std::move(rendered.drawn);
-    result.notes = std::move(rendered.notes);
-    result.warnings = std::move(rendered.warnings);
-    result.warning_offsets = std::move(rendered.warning_offsets);
-    result.tally.resize(result.pages.size());
-    for (const symbol_mark& mark : result.drawn) {
-        // A symbol announced on a sheet that was never printed cannot be
-        // decoded: it still counts.
-        const auto page = static_cast<size_t>(mark.page);
-        if (page >= result.tally.size()) result.tally.resize(page + 1);
-        if (decodable_here(mark.identifier))
-            ++result.tally[page].drawn;
-        else
-            ++result.tally[page].unchecked;
-    }
-
-    for (size_t i = 0; i < result.pages.size(); ++i) {
-        const double dpi = result.pages[i].dpi;
-        std::vector<found_symbol> found = scan_page(result.pages[i], options.scan);
-        merge_pieces(found, result.pages[i].dpi);
-        const size_t page_begin = result.found.size();
-        for (found_symbol& symbol : found) {
-            symbol.page = static_cast<int>(i) + 1;
-            decoded_symbol decoded;
-            decoded.page = static_cast<int>(i);
-            decoded.format = symbol.format;
-            decoded.text = symbol.text;
-            decoded.left_inch = symbol.left / dpi;
-            decoded.top_inch = symbol.top / dpi;
-            decoded.right_inch = symbol.right / dpi;
-            decoded.bottom_inch = symbol.bottom / dpi;
-            decoded.scanned = std::move(symbol);
-            if (decoded.scanned.gs1) decoded.gs1 = gs1::lint(content_of(decoded));
-            ++result.tally[i].decoded;
-            result.found.push_back(std::move(decoded));
-        }
-        // The postal symbols among the scanner's, top to bottom.
-        const size_t scanned_end = result.found.size();
-        verify_postal_symbols(result, i);
-        if (result.found.size() > scanned_end)
-            std::stable_sort(result.found.begin() + std::ptrdiff_t(page_begin), result.found.end(),
-                             [](const decoded_symbol& a, const decoded_symbol& b) {
-                                 return std::tie(a.top_inch, a.left_inch) <
-                                        std::tie(b.top_inch, b.left_inch);
-                             });
-    }
-    result.every_symbol_decoded =
-        result.unread.empty() &&
-        std::all_of(result.tally.begin(), result.tally.end(),
-                    [](const page_tally& page) { return page.decoded >= page.drawn; });
-    return result;
+verify_result verify_stream(std::span<const uint8_t> filtered_stream, const verify_options& options,
+                            const page_check_consumer& on_page) {
+    return verify_pages(filtered_stream, options, false, on_page);
 }
 
 std::string verify_report(const verify_result& result) {

@@ -10,6 +10,7 @@
 #include "sim/scan/scan.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,10 +18,24 @@
 
 namespace bcfilt_sim {
 
+// A smaller copy of a page, as a PNG.
+struct page_picture {
+    std::vector<uint8_t> png;
+    int width = 0, height = 0; // its pixels
+};
+
 struct verify_options {
     int dpi = 600;     // 72..1200
     int host_unit = 0; // as render_options::host_unit
     scan_options scan; // e.g. code39_extended for full-ASCII Code 39
+    // Pages are encoded and scanned on this many threads while the next ones
+    // are drawn; the results are the same for every number.
+    int threads = 1;
+    bool read_symbols = true; // false: the pages are only drawn (and encoded)
+    bool png = false;         // encode every page as PNG (page_check::png)
+    // When set, made of every page (page_check::picture) on the thread that
+    // checks it, before its pixels are reused: the report's pictures.
+    std::function<page_picture(const page_image&)> picture;
 };
 
 // A symbol the scanner decoded, or a postal symbol the bar reader read,
@@ -72,16 +87,31 @@ struct page_tally {
 // instead.
 bool decodable_here(int identifier);
 
+// Everything about one page, at the moment it is finished.
+struct page_check {
+    int index = 0; // 0 = first page
+    int width = 0, height = 0, dpi = 0;
+    std::vector<uint8_t> png;          // with verify_options::png
+    page_picture picture;              // with verify_options::picture
+    std::vector<decoded_symbol> found; // as verify_result::found
+    std::vector<unread_symbol> unread;
+    std::vector<note_record> notes;
+    std::vector<symbol_mark> drawn;
+    page_tally tally;
+};
+// Called once per page, in page order, on the thread that called verify_stream().
+using page_check_consumer = std::function<void(const page_check&)>;
+
 struct verify_result {
-    std::vector<page_image> pages;
+    std::vector<page_image> pages; // verify_stream() without a consumer only
     std::vector<symbol_mark> drawn;
     // Page by page, top to bottom, left to right. Pieces of one symbol that
     // a text line or frame crosses (the scanner reads each) count once: the
     // same reading in the same columns less than 0.2 in apart.
     std::vector<decoded_symbol> found;
-    std::vector<unread_symbol> unread; // postal symbols that did not pass
-    std::vector<note_record> notes;    // refused symbols' messages
-    std::vector<std::string> warnings; // the renderer's
+    std::vector<unread_symbol> unread;   // postal symbols that did not pass
+    std::vector<note_record> notes;      // refused symbols' messages
+    std::vector<std::string> warnings;   // the renderer's
     std::vector<size_t> warning_offsets; // render_result::warning_offsets
     // One per page; one more when a symbol was announced on a sheet that
     // was never printed.
@@ -94,6 +124,11 @@ struct verify_result {
 // Throws as render_stream() and scan_page() do.
 verify_result verify_stream(std::span<const uint8_t> filtered_stream,
                             const verify_options& options = {});
+// The same, handing each page's results to `on_page` as the page is done
+// instead of keeping the pages: a job of any length needs the memory of
+// about one page per thread.
+verify_result verify_stream(std::span<const uint8_t> filtered_stream, const verify_options& options,
+                            const page_check_consumer& on_page);
 
 // The table bcfilt-host --verify prints: one line per found symbol, per
 // unread postal symbol and per note, pages counted from 1, then "N symbols

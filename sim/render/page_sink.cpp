@@ -5,7 +5,8 @@
 
 namespace bcfilt_sim::render_detail {
 
-page_sink::page_sink(int dpi, std::vector<page_image>& pages) : dpi_(dpi), pages_(pages) {}
+page_sink::page_sink(int dpi, page_buffers* buffers, std::function<void(page_image&&)> print)
+    : dpi_(dpi), buffers_(buffers), print_(std::move(print)) {}
 
 page_image& page_sink::sheet() {
     // Allocated on first use: a 600 dpi sheet is 33 MB.
@@ -13,8 +14,12 @@ page_image& page_sink::sheet() {
         current_.dpi = dpi_;
         current_.width = static_cast<int>(pixel_edge(page_width, dpi_));
         current_.height = static_cast<int>(pixel_edge(page_height, dpi_));
-        current_.gray.assign(
-            static_cast<size_t>(current_.width) * static_cast<size_t>(current_.height), 255);
+        const size_t size =
+            static_cast<size_t>(current_.width) * static_cast<size_t>(current_.height);
+        if (buffers_)
+            current_.gray = buffers_->take(size);
+        else
+            current_.gray.assign(size, 255);
     }
     return current_;
 }
@@ -60,8 +65,9 @@ void page_sink::darken(int64_t left, int64_t top, int width, int rows, int pitch
 
 void page_sink::eject() {
     sheet();
-    pages_.push_back(std::exchange(current_, {}));
+    ++printed_;
     marked_ = false;
+    print_(std::exchange(current_, {}));
 }
 
 } // namespace bcfilt_sim::render_detail

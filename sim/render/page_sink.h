@@ -4,6 +4,7 @@
 #include "sim/render/geometry.h"
 #include "sim/render/page_image.h"
 
+#include <functional>
 #include <vector>
 
 namespace bcfilt_sim::render_detail {
@@ -14,13 +15,15 @@ inline constexpr fine page_height = fine_per_inch * 11;
 
 class page_sink {
   public:
-    page_sink(int dpi, std::vector<page_image>& pages);
+    // `buffers` (may be null) gives the sheets' pixels; `print` takes each
+    // sheet ejected.
+    page_sink(int dpi, page_buffers* buffers, std::function<void(page_image&&)> print);
 
     int dpi() const { return dpi_; }
     // Whether anything was drawn on the current sheet.
     bool marked() const { return marked_; }
     // The index the current sheet will have among the pages.
-    int page_index() const { return static_cast<int>(pages_.size()); }
+    int page_index() const { return printed_; }
 
     // Paints the area from (x, y), w wide and h high (negative lengths
     // extend left or up), clipped to the sheet.
@@ -40,7 +43,9 @@ class page_sink {
     page_image& sheet();
 
     int dpi_;
-    std::vector<page_image>& pages_;
+    page_buffers* buffers_;
+    std::function<void(page_image&&)> print_;
+    int printed_ = 0;
     page_image current_;
     bool marked_ = false;
 };

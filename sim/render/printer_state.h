@@ -6,14 +6,18 @@
 #include "sim/render/page_sink.h"
 #include "sim/render/render.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace bcfilt_sim::render_detail {
 
 struct printer_state {
-    printer_state(const render_options& options, render_result& result)
-        : result(result), page(options.dpi, result.pages),
+    printer_state(const render_options& options, render_result& result,
+                  const page_consumer& on_page)
+        : result(result),
+          page(options.dpi, options.buffers,
+               [this, &on_page](page_image&& image) { print(std::move(image), on_page); }),
           fonts(options.font_directory, options.dpi) {}
 
     render_result& result;
@@ -34,6 +38,23 @@ struct printer_state {
     }
     // Where the escape sequence or host command being read begins.
     size_t item_offset = 0;
+
+    // Hands an ejected sheet on with the notes and marks recorded on it.
+    void print(page_image&& image, const page_consumer& on_page) {
+        rendered_page printed;
+        printed.index = page.page_index() - 1; // counted as ejected
+        printed.image = std::move(image);
+        // This sheet's records are the last ones.
+        const auto on_sheet = [&printed](const auto& records) {
+            auto first = records.end();
+            while (first != records.begin() && std::prev(first)->page == printed.index)
+                --first;
+            return std::vector(first, records.end());
+        };
+        printed.notes = on_sheet(result.notes);
+        printed.drawn = on_sheet(result.drawn);
+        on_page(std::move(printed));
+    }
 
     void warn(std::string message) {
         result.warnings.push_back(std::move(message));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,10 +42,22 @@ struct render_options {
     // 2 dots, 3 points; `UNIT` changes it, `RES` restores it.
     int host_unit = 0;
     std::filesystem::path font_directory = "/usr/share/fonts/truetype/dejavu";
+    // Where new sheets take their pixel buffers from (none: fresh memory).
+    page_buffers* buffers = nullptr;
 };
 
+// A page as it is ejected, with what the stream recorded on it.
+struct rendered_page {
+    int index = 0; // 0 = first page
+    page_image image;
+    std::vector<note_record> notes;
+    std::vector<symbol_mark> drawn;
+};
+// Called with each page as it is ejected, in order.
+using page_consumer = std::function<void(rendered_page&&)>;
+
 struct render_result {
-    std::vector<page_image> pages;
+    std::vector<page_image> pages; // render_stream() without a consumer only
     std::vector<note_record> notes;
     std::vector<symbol_mark> drawn;    // in stream order
     std::vector<std::string> warnings; // unknown host commands, unsupported settings
@@ -56,6 +69,11 @@ struct render_result {
 // Throws std::invalid_argument for a dpi out of range and std::runtime_error
 // when a font cannot be loaded.
 render_result render_stream(std::span<const uint8_t> stream, const render_options& options = {});
+// The same, handing each page to `on_page` as soon as it is printed instead
+// of keeping it: a job of any length needs one page's memory. The result
+// holds every page's notes and marks, and the warnings.
+render_result render_stream(std::span<const uint8_t> stream, const render_options& options,
+                            const page_consumer& on_page);
 
 // An 8-bit grayscale PNG with the page's resolution recorded. Throws
 // std::runtime_error on failure.

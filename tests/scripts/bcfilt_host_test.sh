@@ -117,6 +117,37 @@ if "$host" --help | grep -q -- '--pages'; then
   expect_err table_pages "cannot write pages to $work/pages"
   expect_out table_pages "1 symbol drawn, 1 decoded"
 
+  # Pages streamed on any number of threads: the same table, page files and
+  # report; page files of a longer earlier job removed. The progress line
+  # only on a terminal.
+  for ((i = 0; i < 5; ++i)); do cat "$work/job.pcl"; printf '\f'; done > "$work/five.pcl"
+  mkdir -p "$work/threads-1" "$work/threads-4"
+  touch "$work/threads-1/page-009.png" "$work/threads-1/page-9.png"
+  run threads_1 -j 1 --verify --dpi 100 --pages "$work/threads-1" --report "$work/threads-1.html" \
+    -o /dev/null "$work/five.pcl"
+  run threads_4 --jobs=4 --verify --dpi 100 --pages "$work/threads-4" --report "$work/threads-4.html" \
+    -o /dev/null "$work/five.pcl"
+  expect_status threads_1 0
+  expect_out threads_4 "5 symbols drawn, 5 decoded"
+  cmp -s "$work/threads_1.out" "$work/threads_4.out" || fail "-j 4: another verify table than -j 1"
+  cmp -s "$work/threads-1.html" "$work/threads-4.html" || fail "-j 4: another report than -j 1"
+  for page in 001 002 003 004 005; do
+    cmp -s "$work/threads-1/page-$page.png" "$work/threads-4/page-$page.png" ||
+      fail "-j 4: page $page differs from -j 1"
+  done
+  [ ! -e "$work/threads-1/page-009.png" ] || fail "threads_1: an earlier page-009.png is left"
+  [ -e "$work/threads-1/page-9.png" ] || fail "threads_1: page-9.png, no page file, was removed"
+  [ "$(grep -o '<img' "$work/threads-4.html" | wc -l)" = 5 ] || fail "threads_4: not 5 pictures in the report"
+  expect_no_err threads_4 "pages done"
+  run threads_0 -j 0 "$work/job.pcl"
+  expect_status threads_0 2
+  if script -qec true /dev/null > /dev/null 2>&1; then
+    script -qec "'$host' --verify --dpi 72 -o /dev/null '$work/five.pcl' > /dev/null" /dev/null \
+      > "$work/terminal.err" 2>&1
+    grep -qF "pages done" "$work/terminal.err" || fail "no progress line on a terminal"
+    grep -qF "bytes filtered" "$work/terminal.err" || fail "the progress line shows no bytes filtered"
+  fi
+
   # A renderer warning names the filtered stream's offset and the job's. The
   # symbol before the unknown command makes the two differ.
   printf '%s' "${esc}(s24672TAB"$'\r'"^/^FROB;EXIT;" > "$work/warn.pcl"

@@ -1,6 +1,7 @@
 // verify_stream(), its report, and bcfilt-host --verify.
 #include "symbol_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,46 @@ TEST(verify, a_symbol_crossed_by_text_counts_once) {
     EXPECT_NEAR(v.found[0].top_inch, 1 - 60.0 / 72, 1.0 / 300);
     EXPECT_NEAR(v.found[0].bottom_inch, 1, 1.0 / 300);
     EXPECT_TRUE(v.every_symbol_decoded);
+}
+
+// Pages handed on one at a time, in order, each with what was found, noted
+// and drawn on it: the same as the pages kept to the end, on one thread or
+// on several.
+TEST(verify, pages_handed_on_as_they_are_done) {
+    const std::vector<uint8_t> stream = filter(mixed_job + "\f" + mixed_job);
+    bcfilt_sim::verify_options options;
+    options.dpi = 150;
+    options.png = true;
+    const auto kept = bcfilt_sim::verify_stream(stream, options);
+    ASSERT_EQ(kept.pages.size(), 4u);
+    const auto on = [](int page) { return [page](const auto& item) { return item.page == page; }; };
+    for (const int threads : {1, 3}) {
+        options.threads = threads;
+        options.picture = [](const bcfilt_sim::page_image& page) {
+            return bcfilt_sim::page_picture{{}, page.width / 2, page.height / 2};
+        };
+        std::vector<int> order;
+        const auto streamed =
+            bcfilt_sim::verify_stream(stream, options, [&](const bcfilt_sim::page_check& page) {
+                order.push_back(page.index);
+                const auto& image = kept.pages.at(size_t(page.index));
+                EXPECT_EQ(page.png, bcfilt_sim::encode_png(image));
+                EXPECT_EQ(page.picture.width, image.width / 2);
+                EXPECT_EQ(
+                    page.found.size(),
+                    size_t(std::count_if(kept.found.begin(), kept.found.end(), on(page.index))));
+                EXPECT_EQ(
+                    page.notes.size(),
+                    size_t(std::count_if(kept.notes.begin(), kept.notes.end(), on(page.index))));
+                EXPECT_EQ(
+                    page.drawn.size(),
+                    size_t(std::count_if(kept.drawn.begin(), kept.drawn.end(), on(page.index))));
+                EXPECT_EQ(page.tally.decoded, kept.tally.at(size_t(page.index)).decoded);
+            });
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3})) << threads << " threads";
+        EXPECT_TRUE(streamed.pages.empty());
+        EXPECT_EQ(bcfilt_sim::verify_report(streamed), bcfilt_sim::verify_report(kept));
+    }
 }
 
 // -- bcfilt-host --verify ------------------------------------------------------------
