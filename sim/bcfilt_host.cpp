@@ -62,6 +62,9 @@ Pages:
                         and write DIR/page-001.png, ... (DIR is created; earlier
                         page-NNN.png files in it are removed)
   --dpi N               the pages' resolution, 72 to 1200 (default 600)
+  --paper NAME          the paper after a reset: letter (default), legal,
+                        executive, a4, a5, com10, monarch, dl, c5, b5; a job's
+                        page size command changes it
   --verify              render the pages (at --dpi) and scan them; print every
                         symbol found (its symbology identifier, as ]C1, and the
                         bytes it carries, \xHH below 0x20 and from 0x7F up),
@@ -117,6 +120,7 @@ struct options {
     std::optional<std::filesystem::path> pages;
     std::optional<std::filesystem::path> report;
     int dpi = 600;
+    std::string paper = "letter";
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool verify = false;
     bool full_ascii = false;
@@ -224,6 +228,13 @@ options parse(int argc, char** argv) {
             parsed.pages = value();
         } else if (arg == "--dpi") {
             parsed.dpi = static_cast<int>(parse_number(arg, value(), 72, 1200));
+        } else if (arg == "--paper") {
+            parsed.paper = value();
+            const auto names = bcfilt_sim::paper_names();
+            if (std::find(names.begin(), names.end(), parsed.paper) == names.end())
+                throw usage_error("--paper takes letter, legal, executive, a4, a5, com10, "
+                                  "monarch, dl, c5 or b5, not '" +
+                                  parsed.paper + "'");
         } else if (arg == "--verify") {
             parsed.verify = true;
         } else if (arg == "--report") {
@@ -438,6 +449,7 @@ bcfilt_sim::verify_result print_pages(const std::vector<uint8_t>& stream, const 
     bcfilt_sim::verify_options verify;
     verify.dpi = opts.dpi;
     verify.host_unit = opts.host.unit;
+    verify.paper = opts.paper;
     verify.scan.code39_extended = opts.full_ascii;
     verify.threads = opts.threads;
     verify.read_symbols = opts.verify;

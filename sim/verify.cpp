@@ -487,6 +487,7 @@ verify_result verify_pages(std::span<const uint8_t> filtered_stream, const verif
     render_options render;
     render.dpi = options.dpi;
     render.host_unit = options.host_unit;
+    render.paper = options.paper;
     render.buffers = &buffers;
 
     verify_result result;

@@ -25,9 +25,10 @@ struct page_picture {
 };
 
 struct verify_options {
-    int dpi = 600;     // 72..1200
-    int host_unit = 0; // as render_options::host_unit
-    scan_options scan; // e.g. code39_extended for full-ASCII Code 39
+    int dpi = 600;                // 72..1200
+    int host_unit = 0;            // as render_options::host_unit
+    std::string paper = "letter"; // as render_options::paper
+    scan_options scan;            // e.g. code39_extended for full-ASCII Code 39
     // Pages are encoded and scanned on this many threads while the next ones
     // are drawn; the results are the same for every number.
     int threads = 1;

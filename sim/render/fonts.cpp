@@ -43,7 +43,7 @@ struct glyph_key {
     bool bold;
     double size_points;
     double x_scale;
-    text_direction direction;
+    int quarter_turns; // anticlockwise on the sheet
     FT_UInt index;
 
     auto operator<=>(const glyph_key&) const = default;
@@ -92,11 +92,14 @@ const glyph_bitmap& font_library::impl::render(FT_Face face, const glyph_key& ke
 
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(key.size_points * 64)),
                      static_cast<FT_UInt>(dpi), static_cast<FT_UInt>(dpi));
+    // Condensed by x_scale, then turned (FreeType's y runs up).
+    const FT_Fixed scale = to_16_16(key.x_scale), one = to_16_16(1);
     FT_Matrix matrix;
-    if (key.direction == text_direction::upward) {
-        matrix = {0, to_16_16(-1), to_16_16(key.x_scale), 0}; // a quarter turn anticlockwise
-    } else {
-        matrix = {to_16_16(key.x_scale), 0, 0, to_16_16(1)};
+    switch (key.quarter_turns) {
+    case 1: matrix = {0, -one, scale, 0}; break;
+    case 2: matrix = {-scale, 0, 0, -one}; break;
+    case 3: matrix = {0, one, -scale, 0}; break;
+    default: matrix = {scale, 0, 0, one}; break;
     }
     FT_Set_Transform(face, &matrix, nullptr);
     // Unhinted: shapes keep their design proportions at every resolution.
@@ -155,13 +158,16 @@ fine font_library::draw(page_sink& page, const text_font& font, char32_t code, p
     FT_Face face = impl_->face(font.family, font.italic);
     const FT_UInt index = impl_->glyph_index(face, code);
     if (index != 0) {
+        // The text's direction on the logical page, and the page's on the sheet.
+        const int turns =
+            (page.layout().quarter_turns() + (direction == text_direction::upward ? 1 : 0)) % 4;
         const glyph_key key{font.family,  font.italic, font.bold, font.size_points,
-                            font.x_scale, direction,   index};
+                            font.x_scale, turns,       index};
         const glyph_bitmap& glyph = impl_->render(face, key);
+        const page_sink::pixel at = page.to_pixel(origin);
         if (!glyph.coverage.empty())
-            page.darken(pixel_edge(origin.x, impl_->dpi) + glyph.left,
-                        pixel_edge(origin.y, impl_->dpi) - glyph.top, glyph.width, glyph.rows,
-                        glyph.width, glyph.coverage.data());
+            page.darken(at.x + glyph.left, at.y - glyph.top, glyph.width, glyph.rows, glyph.width,
+                        glyph.coverage.data());
     }
     return advance(font, code);
 }

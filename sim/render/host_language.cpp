@@ -371,9 +371,10 @@ void host_interpreter::pcl_unit(const host_command& command, byte_reader&) {
     if (const auto units = command.number(0)) pcl_.set_unit(*units);
 }
 
+// From PCL's origin: the logical page's left edge at the top margin.
 void host_interpreter::move_absolute(const host_command& command, byte_reader&) {
     if (command.number(0)) state_.cursor.x = length(command, 0);
-    if (command.number(1)) state_.cursor.y = length(command, 1);
+    if (command.number(1)) state_.cursor.y = pcl_.top_margin() + length(command, 1);
 }
 
 void host_interpreter::move_relative(const host_command& command, byte_reader&) {
@@ -449,22 +450,28 @@ void host_interpreter::note(const host_command& command, byte_reader&) {
     page.fill(corner.x + width - line, corner.y - height, line, height, 0);
     const fine cap = static_cast<fine>(static_cast<double>(em) * cap_height_em);
     draw_text(font, text, {corner.x + padding, corner.y - (height - cap) / 2}, command);
-    state_.result.notes.push_back({page.page_index(), to_inch(corner.x), to_inch(corner.y),
-                                   std::string(text), to_inch(width), to_inch(height)});
+    // The frame's box on the sheet, whichever way the page is turned.
+    const position near = page.on_sheet(corner);
+    const position far = page.on_sheet({corner.x + width, corner.y - height});
+    state_.result.notes.push_back(
+        {page.page_index(), to_inch(std::min(near.x, far.x)), to_inch(std::max(near.y, far.y)),
+         std::string(text), to_inch(std::abs(far.x - near.x)), to_inch(std::abs(far.y - near.y))});
 }
 
-// The page's last line: the baseline half an inch above the bottom edge.
+// The page's last line: the baseline half an inch above the logical page's
+// bottom edge.
 void host_interpreter::foot(const host_command& command, byte_reader&) {
     draw_text(language_.font, text_param(command),
-              {pcl_.left_margin(), page_height - fine_per_inch / 2}, command);
+              {pcl_.left_margin(), state_.page.layout().length() - fine_per_inch / 2}, command);
     state_.page.eject();
     state_.cursor = pcl_.home();
 }
 
 void host_interpreter::record_drawn_symbol(const host_command& command) {
     const std::optional<double> identifier = command.number(0);
-    state_.result.drawn.push_back({state_.page.page_index(), to_inch(state_.cursor.x),
-                                   to_inch(state_.cursor.y), command.keyword,
+    const position on_sheet = state_.page.on_sheet(state_.cursor);
+    state_.result.drawn.push_back({state_.page.page_index(), to_inch(on_sheet.x),
+                                   to_inch(on_sheet.y), command.keyword,
                                    identifier ? static_cast<int>(*identifier) : 0});
 }
 

@@ -12,8 +12,8 @@ page_image& page_sink::sheet() {
     // Allocated on first use: a 600 dpi sheet is 33 MB.
     if (current_.gray.empty()) {
         current_.dpi = dpi_;
-        current_.width = static_cast<int>(pixel_edge(page_width, dpi_));
-        current_.height = static_cast<int>(pixel_edge(page_height, dpi_));
+        current_.width = static_cast<int>(pixel_edge(layout_.sheet_width(), dpi_));
+        current_.height = static_cast<int>(pixel_edge(layout_.sheet_length(), dpi_));
         const size_t size =
             static_cast<size_t>(current_.width) * static_cast<size_t>(current_.height);
         if (buffers_)
@@ -24,20 +24,37 @@ page_image& page_sink::sheet() {
     return current_;
 }
 
+void page_sink::set_layout(const logical_page& layout) {
+    if (layout.paper != layout_.paper && !marked_ && !current_.gray.empty()) {
+        if (buffers_) buffers_->give(std::move(current_.gray));
+        current_ = {};
+    }
+    layout_ = layout;
+}
+
+page_sink::pixel page_sink::to_pixel(position logical) const {
+    const int64_t x = pixel_edge(logical.x, dpi_), y = pixel_edge(logical.y, dpi_);
+    const int64_t inset = pixel_edge(layout_.inset(), dpi_);
+    const int64_t width = pixel_edge(layout_.sheet_width(), dpi_);
+    const int64_t length = pixel_edge(layout_.sheet_length(), dpi_);
+    switch (layout_.turn) {
+    case orientation::portrait: return {inset + x, y};
+    case orientation::landscape: return {y, length - inset - x};
+    case orientation::reverse_portrait: return {width - inset - x, length - y};
+    case orientation::reverse_landscape: return {width - y, inset + x};
+    }
+    return {x, y};
+}
+
 void page_sink::fill(fine x, fine y, fine w, fine h, uint8_t gray) {
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
+    // Opposite corners on the sheet; each edge is converted on its own.
+    const pixel from = to_pixel({x, y});
+    const pixel to = to_pixel({x + w, y + h});
     page_image& page = sheet();
-    const int64_t left = std::max<int64_t>(pixel_edge(x, dpi_), 0);
-    const int64_t right = std::min<int64_t>(pixel_edge(x + w, dpi_), page.width);
-    const int64_t top = std::max<int64_t>(pixel_edge(y, dpi_), 0);
-    const int64_t bottom = std::min<int64_t>(pixel_edge(y + h, dpi_), page.height);
+    const int64_t left = std::max<int64_t>(std::min(from.x, to.x), 0);
+    const int64_t right = std::min<int64_t>(std::max(from.x, to.x), page.width);
+    const int64_t top = std::max<int64_t>(std::min(from.y, to.y), 0);
+    const int64_t bottom = std::min<int64_t>(std::max(from.y, to.y), page.height);
     if (left >= right || top >= bottom) return;
     for (int64_t row = top; row < bottom; ++row) {
         auto start = page.gray.begin() + row * page.width;

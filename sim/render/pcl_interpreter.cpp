@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,13 @@ text_font choose_font(double spacing, double pitch, double height, double style,
     return font;
 }
 
+// A value as a warning shows it: whole numbers without decimals.
+std::string number_text(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", number);
+    return text;
+}
+
 // "@PJL ENTER LANGUAGE = X" for an X other than PCL.
 bool enters_other_language(std::string_view line) {
     std::string words;
@@ -75,10 +83,10 @@ pcl_interpreter::pcl_interpreter(printer_state& state) : state_(state) {
 
 void pcl_interpreter::reset() {
     state_.page.eject_if_marked();
+    state_.page.set_layout({state_.default_paper, orientation::portrait});
     unit_ = 300;
     vmi_ = fine_per_inch / 6;
-    left_margin_ = 0;
-    top_margin_ = fine_per_inch / 2;
+    default_margins();
     rect_width_ = rect_height_ = 0;
     fonts_ = {};
     active_font_ = 0;
@@ -90,6 +98,24 @@ void pcl_interpreter::reset() {
     defining_macro_ = false;
     state_.cursor = home();
     state_.cursor_stack.clear();
+}
+
+// The top margin half an inch down the logical page (none on a page shorter
+// than that), the horizontal margins at its edges.
+void pcl_interpreter::default_margins() {
+    const logical_page& page = state_.page.layout();
+    top_margin_ = page.length() < fine_per_inch / 2 ? 0 : fine_per_inch / 2;
+    left_margin_ = 0;
+    right_margin_ = page.width();
+}
+
+void pcl_interpreter::new_logical_page(const logical_page& layout) {
+    state_.page.eject_if_marked();
+    state_.page.set_layout(layout);
+    vmi_ = fine_per_inch / 6;
+    default_margins();
+    select_font(); // HMI back to the font's
+    state_.cursor = home();
 }
 
 void pcl_interpreter::set_unit(double units_per_inch) {
@@ -128,9 +154,9 @@ void pcl_interpreter::escape(byte_reader& in) {
             reset();
         } else if (defining_macro_) {
             return;
-        } else if (first == '9') { // clear margins
+        } else if (first == '9') { // clear the horizontal margins
             left_margin_ = 0;
-            top_margin_ = fine_per_inch / 2;
+            right_margin_ = state_.page.layout().width();
         } else if (first == '=') { // half line feed
             state_.cursor.y += vmi_ / 2;
         }
@@ -200,14 +226,17 @@ bool pcl_interpreter::command(byte_reader& in, uint8_t prefix, uint8_t group, ui
     case key('&', 'a', 'H'):
         cursor.x = move(cursor.x, number, parameter.relative, fine_per_decipoint);
         break;
+    // PCL's y counts from the top margin.
     case key('&', 'a', 'V'):
-        cursor.y = move(cursor.y, number, parameter.relative, fine_per_decipoint);
+        cursor.y = top_margin_ +
+                   move(cursor.y - top_margin_, number, parameter.relative, fine_per_decipoint);
         break;
     case key('*', 'p', 'X'):
         cursor.x = move(cursor.x, number, parameter.relative, fine_per_unit);
         break;
     case key('*', 'p', 'Y'):
-        cursor.y = move(cursor.y, number, parameter.relative, fine_per_unit);
+        cursor.y =
+            top_margin_ + move(cursor.y - top_margin_, number, parameter.relative, fine_per_unit);
         break;
     case key('&', 'a', 'C'):
         cursor.x = move(cursor.x, number, parameter.relative, static_cast<double>(hmi_));
@@ -217,7 +246,18 @@ bool pcl_interpreter::command(byte_reader& in, uint8_t prefix, uint8_t group, ui
         cursor.y = parameter.relative ? cursor.y + rows : home().y + rows;
         break;
     }
-    case key('&', 'a', 'L'): left_margin_ = to_fine(number, static_cast<double>(hmi_)); break;
+    // Columns of the current HMI from the logical page's left edge; a left
+    // margin right of the right one (or the reverse) is ignored.
+    case key('&', 'a', 'L'):
+        if (const fine left = to_fine(number, static_cast<double>(hmi_)); left <= right_margin_)
+            left_margin_ = left;
+        break;
+    case key('&', 'a', 'M'):
+        if (const fine right = std::min(to_fine(number + 1, static_cast<double>(hmi_)),
+                                        state_.page.layout().width());
+            right >= left_margin_)
+            right_margin_ = right;
+        break;
     case key('&', 'a', 'P'):
         if (number != 0)
             state_.warn("PCL print direction " + std::to_string(count) + " is printed as 0");
@@ -262,7 +302,11 @@ bool pcl_interpreter::command(byte_reader& in, uint8_t prefix, uint8_t group, ui
     case key('&', 'l', 'D'):
         if (number > 0) vmi_ = to_fine(1 / number, fine_per_inch);
         break;
-    case key('&', 'l', 'E'): top_margin_ = to_fine(number, static_cast<double>(vmi_)); break;
+    case key('&', 'l', 'E'): // ignored beyond the logical page or while VMI is 0
+        if (const fine top = to_fine(number, static_cast<double>(vmi_));
+            vmi_ > 0 && top <= state_.page.layout().length())
+            top_margin_ = top;
+        break;
     case key('&', 'l', 'H'): // paper source: the page so far is printed first
         if (state_.page.marked()) {
             state_.page.eject();
@@ -270,12 +314,19 @@ bool pcl_interpreter::command(byte_reader& in, uint8_t prefix, uint8_t group, ui
         }
         break;
     case key('&', 'l', 'O'):
-        if (number != 0)
-            state_.warn("PCL orientation " + std::to_string(count) + " is printed as portrait");
+        if (number >= 0 && number <= 3 && number == static_cast<double>(count))
+            new_logical_page({state_.page.layout().paper, static_cast<orientation>(count)});
+        else
+            state_.warn("PCL orientation " + number_text(number) + " is none of 0 to 3; ignored");
         break;
     case key('&', 'l', 'A'):
-        if (number != 2)
-            state_.warn("PCL page size " + std::to_string(count) + " is printed as Letter");
+        if (const paper_size* paper = paper_by_code(static_cast<int>(count));
+            paper && number == static_cast<double>(count))
+            new_logical_page({paper, state_.page.layout().turn});
+        else
+            state_.warn("PCL page size " + number_text(number) +
+                        " is not a paper the printer has; " +
+                        std::string(state_.page.layout().paper->name) + " stays");
         break;
     case key('&', 't', 'P'):
         utf8_ = count == 83 || count == 1008;

@@ -19,11 +19,15 @@ class pcl_interpreter {
     // introducer '^', middle, '^' (read; answers true) or the end (false).
     bool run(byte_reader& in, uint8_t introducer_middle);
 
-    // ESC E: ejects a marked page, restores every default, cursor home.
+    // ESC E: ejects a marked page, restores every default (the paper too),
+    // cursor home.
     void reset();
     void set_unit(double units_per_inch);
     fine left_margin() const { return left_margin_; }
-    // The first line's baseline at the left margin.
+    // PCL's y = 0: the top margin, from the logical page's top.
+    fine top_margin() const { return top_margin_; }
+    // The first line's baseline at the left margin: 3/4 of a line below the
+    // top margin.
     position home() const { return {left_margin_, top_margin_ + vmi_ * 3 / 4}; }
 
   private:
@@ -52,12 +56,17 @@ class pcl_interpreter {
     void universal_exit(byte_reader& in);
     static void skip_hpgl(byte_reader& in);
     void line_feed();
+    // ESC&l#A and ESC&l#O: the page so far is printed, the margins and the
+    // cursor go back to their defaults on the new logical page.
+    void new_logical_page(const logical_page& layout);
+    void default_margins();
 
     printer_state& state_;
     double unit_ = 300; // PCL units per inch
     fine hmi_ = 0;
     fine vmi_ = 0;
     fine left_margin_ = 0;
+    fine right_margin_ = 0; // from the logical page's left edge
     fine top_margin_ = 0;
     fine rect_width_ = 0;
     fine rect_height_ = 0;

@@ -18,11 +18,15 @@ struct printer_state {
         : result(result),
           page(options.dpi, options.buffers,
                [this, &on_page](page_image&& image) { print(std::move(image), on_page); }),
-          fonts(options.font_directory, options.dpi) {}
+          fonts(options.font_directory, options.dpi),
+          default_paper(paper_by_name(options.paper) ? paper_by_name(options.paper) : &papers[0]) {}
 
     render_result& result;
     page_sink page;
     font_library fonts;
+    const paper_size* default_paper; // after a reset
+    // From the logical page's top left corner (not PCL's origin, which
+    // moves with the top margin).
     position cursor;
     std::vector<position> cursor_stack;
 

@@ -8,11 +8,20 @@
 
 namespace bcfilt_sim {
 
+std::vector<std::string_view> paper_names() {
+    std::vector<std::string_view> names;
+    for (const render_detail::paper_size& paper : render_detail::papers)
+        names.push_back(paper.name);
+    return names;
+}
+
 render_result render_stream(std::span<const uint8_t> stream, const render_options& options,
                             const page_consumer& on_page) {
     if (options.dpi < 72 || options.dpi > 1200)
         throw std::invalid_argument("the resolution must be 72 to 1200 dpi, not " +
                                     std::to_string(options.dpi));
+    if (!render_detail::paper_by_name(options.paper))
+        throw std::invalid_argument("no paper is called '" + options.paper + "'");
     render_result result;
     render_detail::printer_state state(options, result, on_page);
     render_detail::pcl_interpreter pcl(state);

@@ -11,17 +11,19 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bcfilt_sim {
 
 // A host-language NOTE: the plug-in prints every refused barcode this way.
 struct note_record {
-    int page = 0;      // index into render_result::pages (0 = first page)
-    double x_inch = 0; // the frame's bottom left corner, from the page's
-    double y_inch = 0; // top left corner, y down the page
-    std::string text;  // the message bytes as received
-    // The frame's outer size (for a report to outline the frame).
+    int page = 0; // index into render_result::pages (0 = first page)
+    // The frame's box on the paper: its bottom left corner, from the paper's
+    // top left corner as fed, y down the paper, and its outer size (for a
+    // report to outline the frame), whichever way the page is turned.
+    double x_inch = 0, y_inch = 0;
+    std::string text; // the message bytes as received
     double width_inch = 0, height_inch = 0;
 };
 
@@ -30,8 +32,8 @@ struct note_record {
 // counts symbols).
 struct symbol_mark {
     int page = 0;        // index into render_result::pages (0 = first page)
-    double x_inch = 0;   // the cursor when the symbol was announced, from the
-    double y_inch = 0;   // page's top left corner, y down the page
+    double x_inch = 0;   // the cursor when the symbol was announced, on the
+    double y_inch = 0;   // paper as note_record's corner is
     std::string command; // the announcing host command: "SYM"
     int identifier = 0;  // the symbol's type (typeface number), 0 when not given
 };
@@ -42,6 +44,8 @@ struct render_options {
     // 2 dots, 3 points; `UNIT` changes it, `RES` restores it.
     int host_unit = 0;
     std::filesystem::path font_directory = "/usr/share/fonts/truetype/dejavu";
+    // The paper after a reset (one of paper_names()); ESC&l#A changes it.
+    std::string paper = "letter";
     // Where new sheets take their pixel buffers from (none: fresh memory).
     page_buffers* buffers = nullptr;
 };
@@ -66,8 +70,12 @@ struct render_result {
     std::vector<size_t> warning_offsets;
 };
 
-// Throws std::invalid_argument for a dpi out of range and std::runtime_error
-// when a font cannot be loaded.
+// The papers render_options::paper takes: letter, legal, executive, a4, a5,
+// com10, monarch, dl, c5, b5.
+std::vector<std::string_view> paper_names();
+
+// Throws std::invalid_argument for a dpi out of range or an unknown paper,
+// and std::runtime_error when a font cannot be loaded.
 render_result render_stream(std::span<const uint8_t> stream, const render_options& options = {});
 // The same, handing each page to `on_page` as soon as it is printed instead
 // of keeping it: a job of any length needs one page's memory. The result

@@ -1,5 +1,6 @@
 // The host's own barcode command BARC: libzint's module patterns drawn at
-// the widths and heights the command gives.
+// the widths and heights the command gives. Positions are pixels from PCL's
+// origin (MAP 0,0).
 #include "render_test_support.h"
 
 #include "sim/scan/zint_patterns.h"
@@ -13,11 +14,11 @@ using namespace render_test;
 
 namespace {
 
-// Widths in pixels of the dark and light runs along row y, from the first
-// dark pixel at or right of x to the last one.
+// Widths in pixels of the dark and light runs along row y (from PCL's
+// origin), from the first dark pixel at or right of x to the last one.
 std::vector<int> runs_on_row(const bcfilt_sim::page_image& page, int y, int x = 0) {
     std::vector<int> runs;
-    const uint8_t* row = row_of(page, y);
+    const uint8_t* row = row_of(page, origin_y(page.dpi) + y);
     while (x < page.width && row[x] >= 128)
         ++x;
     int last_dark = x;
@@ -81,7 +82,7 @@ TEST_P(host_barcode_pattern_test, runs_are_zints_modules_at_the_given_widths) {
     EXPECT_EQ(runs_on_row(result.pages[0], 1200 + 150), want);
     // Top left corner of the bars at the cursor; no text asked, so every bar
     // (guards and add-on included) is 300 dots high.
-    const box bars = dark_box(result.pages[0]);
+    const box bars = origin_dark_box(result.pages[0]);
     EXPECT_EQ(bars, (box{600, 1200, 600 + std::accumulate(want.begin(), want.end(), 0), 1500}));
 }
 
@@ -122,27 +123,27 @@ TEST(host_barcode, ean_13_with_text_and_add_on) {
     }
     const auto& page = text.pages[0];
     // Left guard: modules 0 and 2 (x 600..608, 616..624) down to 300 + 40.
-    EXPECT_EQ(dark_box(page, {600, 1200, 608, 1700}), (box{600, 1200, 608, 1540}));
+    EXPECT_EQ(origin_dark_box(page, {600, 1200, 608, 1700}), (box{600, 1200, 608, 1540}));
     // A data bar (modules 6 and 7: the first digit, 0, is 0001101) ends at h.
-    EXPECT_EQ(dark_box(page, {648, 1200, 664, 1505}).bottom, 1500);
+    EXPECT_EQ(origin_dark_box(page, {648, 1200, 664, 1505}).bottom, 1500);
     // Digits: the first one left of the bars, the others under them, their
     // tops a module below the bars and about 8 modules tall.
-    const box first_digit = dark_box(page, {500, 1500, 598, 1700});
+    const box first_digit = origin_dark_box(page, {500, 1500, 598, 1700});
     EXPECT_GT(first_digit.left, 600 - 8 * 8);
     EXPECT_NEAR(first_digit.top, 1508, 6);
     EXPECT_NEAR(first_digit.bottom, 1572, 6);
-    const box left_group = dark_box(page, {624, 1501, 600 + 45 * 8, 1700});
+    const box left_group = origin_dark_box(page, {624, 1501, 600 + 45 * 8, 1700});
     EXPECT_GT(left_group.left, 600 + 3 * 8);
     EXPECT_NEAR(left_group.top, 1508, 6);
     // Without text only the bars.
-    EXPECT_EQ(dark_box(plain.pages[0]), (box{600, 1200, 600 + 95 * 8, 1500}));
+    EXPECT_EQ(origin_dark_box(plain.pages[0]), (box{600, 1200, 600 + 95 * 8, 1500}));
 
     // The add-on after a gap of 7 modules: digits above, bars from 9 modules
     // down to the guards' foot.
     const int add_on_left = 600 + (95 + 7) * 8;
-    const box add_on_bars = dark_box(add_on.pages[0], {add_on_left, 1266, 3000, 1700});
+    const box add_on_bars = origin_dark_box(add_on.pages[0], {add_on_left, 1266, 3000, 1700});
     EXPECT_EQ(add_on_bars, (box{add_on_left, 1200 + 9 * 8, add_on_left + 47 * 8, 1540}));
-    const box add_on_digits = dark_box(add_on.pages[0], {add_on_left, 1150, 3000, 1266});
+    const box add_on_digits = origin_dark_box(add_on.pages[0], {add_on_left, 1150, 3000, 1266});
     EXPECT_NEAR(add_on_digits.top, 1200, 2);
     EXPECT_NEAR(add_on_digits.bottom, 1200 + 8 * 8, 6);
 }
@@ -154,8 +155,8 @@ TEST(host_barcode, add_on_height) {
         render(barc("37", "N", "40063813339312", "300, 200, 8, 16, 24, 32, 8, 16, 24, 32"), 600);
     ASSERT_EQ(result.pages.size(), 1u);
     const int add_on_left = 600 + (95 + 7) * 8;
-    EXPECT_EQ(dark_box(result.pages[0], {0, 1100, add_on_left, 1700}).bottom, 1500);
-    EXPECT_EQ(dark_box(result.pages[0], {add_on_left, 1100, 3000, 1700}),
+    EXPECT_EQ(origin_dark_box(result.pages[0], {0, 1100, add_on_left, 1700}).bottom, 1500);
+    EXPECT_EQ(origin_dark_box(result.pages[0], {add_on_left, 1100, 3000, 1700}),
               (box{add_on_left, 1200, add_on_left + 20 * 8, 1400}));
 }
 
@@ -167,15 +168,16 @@ TEST(host_barcode, upc_text_beside_the_bars) {
         const auto result = render(barc(type, "Y", data), 600);
         ASSERT_EQ(result.pages.size(), 1u) << type;
         const int right = 600 + modules * 8;
-        const box outside_left = dark_box(result.pages[0], {400, 1400, 599, 1700});
-        const box outside_right = dark_box(result.pages[0], {right + 1, 1400, 900 + right, 1700});
+        const box outside_left = origin_dark_box(result.pages[0], {400, 1400, 599, 1700});
+        const box outside_right =
+            origin_dark_box(result.pages[0], {right + 1, 1400, 900 + right, 1700});
         EXPECT_FALSE(outside_left.empty()) << type;
         EXPECT_FALSE(outside_right.empty()) << type;
         EXPECT_LT(outside_right.right, right + 9 * 8) << type;
     }
     const auto upc_a = render(barc("0", "Y", "03600029145"), 600);
     // First digit 0: space 3, bar 2 (modules 6, 7), space 1, bar 1 (module 9).
-    EXPECT_EQ(dark_box(upc_a.pages[0], {600 + 6 * 8, 1200, 600 + 8 * 8, 1560}).bottom, 1540);
+    EXPECT_EQ(origin_dark_box(upc_a.pages[0], {600 + 6 * 8, 1200, 600 + 8 * 8, 1560}).bottom, 1540);
 }
 
 // POSTNET stands on the cursor: tall bars h high, short ones 40 % of it,
@@ -188,11 +190,11 @@ TEST(host_barcode, postnet_tall_and_short_bars) {
     ASSERT_EQ(result.pages.size(), 1u);
     const auto& page = result.pages[0];
     const std::string want = bcfilt_sim::zint_bar_heights(BARCODE_POSTNET, "12345");
-    EXPECT_EQ(dark_box(page), (box{600, 1200 - 75, 600 + int(want.size()) * 30 - 18, 1200}));
+    EXPECT_EQ(origin_dark_box(page), (box{600, 1200 - 75, 600 + int(want.size()) * 30 - 18, 1200}));
     std::string heights;
     for (size_t i = 0; i < want.size(); ++i) {
         const int x = 600 + int(i) * 30;
-        const box bar = dark_box(page, {x, 1000, x + 30, 1300});
+        const box bar = origin_dark_box(page, {x, 1000, x + 30, 1300});
         EXPECT_EQ(bar.right - bar.left, 12) << i;
         EXPECT_EQ(bar.bottom, 1200) << i;
         heights += bar.top == 1200 - 75 ? 'T' : bar.top == 1200 - 30 ? 'S' : '?';
@@ -211,7 +213,7 @@ TEST(host_barcode, cursor_and_units) {
     ASSERT_EQ(dots.pages.size(), 1u);
     ASSERT_EQ(inches.pages.size(), 1u);
     EXPECT_EQ(dots.pages[0].gray, inches.pages[0].gray);
-    EXPECT_EQ(dark_box(dots.pages[0], {590, 1170, 700, 1199}), (box{600, 1180, 606, 1186}));
+    EXPECT_EQ(origin_dark_box(dots.pages[0], {590, 1170, 700, 1199}), (box{600, 1180, 606, 1186}));
     EXPECT_TRUE(dots.warnings.empty() && inches.warnings.empty());
 }
 
@@ -233,7 +235,7 @@ TEST(host_barcode, refused_commands_draw_nothing) {
     for (const std::string& stream : refused) {
         const auto result = render(stream + "^/^UNIT I;MAP 1,1;BLK 0.01,0.01;EXIT;", 600);
         ASSERT_EQ(result.pages.size(), 1u) << stream;
-        EXPECT_EQ(dark_box(result.pages[0]), (box{600, 600, 606, 606})) << stream;
+        EXPECT_EQ(origin_dark_box(result.pages[0]), (box{600, 600, 606, 606})) << stream;
         ASSERT_EQ(result.warnings.size(), 1u) << stream;
         EXPECT_NE(result.warnings[0].find("BARC at byte 23"), std::string::npos)
             << result.warnings[0];
@@ -245,7 +247,7 @@ TEST(host_barcode, module_value_is_accepted) {
     const auto result = render("^/^UNIT D;MAP 600,600;BMV 620,517;BLK 6,6;EXIT;", 600);
     EXPECT_TRUE(result.warnings.empty());
     ASSERT_EQ(result.pages.size(), 1u);
-    EXPECT_EQ(dark_box(result.pages[0]), (box{600, 600, 606, 606}));
+    EXPECT_EQ(origin_dark_box(result.pages[0]), (box{600, 600, 606, 606}));
 }
 
 } // namespace

@@ -10,7 +10,7 @@ const std::string e = esc;
 struct box_case {
     const char* name;
     std::string stream;
-    box expected; // at 300 dpi
+    box expected; // at 300 dpi, on the paper
     int host_unit = 0;
 };
 
@@ -26,54 +26,55 @@ TEST_P(host_box_test, draws_the_box) {
 INSTANTIATE_TEST_SUITE_P(
     host_language, host_box_test,
     testing::Values(
-        box_case{"inch", "^/^UNIT I;MAP 1,2;BLK 0.5,0.25;EXIT;", {300, 600, 450, 675}},
-        box_case{
-            "centimetre", "^/^UNIT C;MAP 2.54,5.08;BLK 1.27,0.635;EXIT;", {300, 600, 450, 675}},
-        box_case{"dots", "^/^UNIT D;MAP 600,1200;BLK 300,150;EXIT;", {300, 600, 450, 675}},
-        box_case{"points", "^/^UNIT P;MAP 72,144;BLK 36,18;EXIT;", {300, 600, 450, 675}},
-        box_case{"host_default_unit", "^/^MAP 600,1200;BLK 6,6;EXIT;", {300, 600, 303, 603}, 2},
-        box_case{"relative",
-                 "^/^MAP 1,1;MRP 0.5,-0.25;MRP 0.01, 0;BLK 0.1,0.1;EXIT;",
-                 {453, 225, 483, 255}},
-        box_case{"left_margin", "^/^MAP 1,1;MZP;BLK 0.1,0.1;EXIT;", {0, 300, 30, 330}},
-        box_case{
-            "lower_case_no_separator", "^/^unitd;map600,600;Blk 6,6;exit;", {300, 300, 303, 303}},
-        box_case{
-            "white_space", "^/^ \r\n\tMAP\t1 , 1 ;\r\nBLK 0.1,0.1\n;EXIT;", {300, 300, 330, 330}},
+        box_case{"inch", "^/^UNIT I;MAP 1,2;BLK 0.5,0.25;EXIT;",
+                 from_origin({300, 600, 450, 675}, 300)},
+        box_case{"centimetre", "^/^UNIT C;MAP 2.54,5.08;BLK 1.27,0.635;EXIT;",
+                 from_origin({300, 600, 450, 675}, 300)},
+        box_case{"dots", "^/^UNIT D;MAP 600,1200;BLK 300,150;EXIT;",
+                 from_origin({300, 600, 450, 675}, 300)},
+        box_case{"points", "^/^UNIT P;MAP 72,144;BLK 36,18;EXIT;",
+                 from_origin({300, 600, 450, 675}, 300)},
+        box_case{"host_default_unit", "^/^MAP 600,1200;BLK 6,6;EXIT;",
+                 from_origin({300, 600, 303, 603}, 300), 2},
+        box_case{"relative", "^/^MAP 1,1;MRP 0.5,-0.25;MRP 0.01, 0;BLK 0.1,0.1;EXIT;",
+                 from_origin({453, 225, 483, 255}, 300)},
+        box_case{"left_margin", "^/^MAP 1,1;MZP;BLK 0.1,0.1;EXIT;",
+                 from_origin({0, 300, 30, 330}, 300)},
+        box_case{"lower_case_no_separator", "^/^unitd;map600,600;Blk 6,6;exit;",
+                 from_origin({300, 300, 303, 303}, 300)},
+        box_case{"white_space", "^/^ \r\n\tMAP\t1 , 1 ;\r\nBLK 0.1,0.1\n;EXIT;",
+                 from_origin({300, 300, 330, 330}, 300)},
         // The data terminator ends a command whose ';' was lost.
-        box_case{"data_terminator", "^/^UNIT D;MAP 600,600~endBLK 6,6;EXIT;", {300, 300, 303, 303}},
+        box_case{"data_terminator", "^/^UNIT D;MAP 600,600~endBLK 6,6;EXIT;",
+                 from_origin({300, 300, 303, 303}, 300)},
         // An introducer inside a command restarts recognition.
-        box_case{
-            "introducer_restarts", "^/^MAP 1,1;BLK 5^/^BLK 0.1,0.1;EXIT;", {300, 300, 330, 330}},
-        box_case{"exit_to_pcl", "^/^MAP 1,1;EXIT;" + e + "*c30a30b0P", {300, 300, 330, 330}},
+        box_case{"introducer_restarts", "^/^MAP 1,1;BLK 5^/^BLK 0.1,0.1;EXIT;",
+                 from_origin({300, 300, 330, 330}, 300)},
+        box_case{"exit_to_pcl", "^/^MAP 1,1;EXIT;" + e + "*c30a30b0P",
+                 from_origin({300, 300, 330, 330}, 300)},
         // One cursor stack for both languages.
         box_case{"shared_stack",
                  e + "*p300x300Y" + e + "&f0S^/^MAP 5,5;EXIT;" + e + "&f1S" + e + "*c30a30b0P",
-                 {300, 300, 330, 330}},
-        box_case{"host_pops_pcl_move",
-                 "^/^MAP 1,1;EXIT;" + e + "*p+300X^/^BLK 0.1,0.1;EXIT;",
-                 {600, 300, 630, 330}},
-        box_case{"pcl_unit",
-                 "^/^UOM 600;EXIT;" + e + "*p600x600Y" + e + "*c60a60b0P",
-                 {300, 300, 330, 330}},
-        box_case{"pcl_reset",
-                 e + "&u600D^/^SEM;EXIT;" + e + "*p300x300Y" + e + "*c30a30b0P",
-                 {300, 300, 330, 330}},
-        box_case{"macro_stored",
-                 "^/^MCRO m1;MAP 3,3;BLK 1,1;EXIT;ENDM;MAP 1,1;BLK 0.1,0.1;EXIT;",
-                 {300, 300, 330, 330}},
+                 from_origin({300, 300, 330, 330}, 300)},
+        box_case{"host_pops_pcl_move", "^/^MAP 1,1;EXIT;" + e + "*p+300X^/^BLK 0.1,0.1;EXIT;",
+                 from_origin({600, 300, 630, 330}, 300)},
+        box_case{"pcl_unit", "^/^UOM 600;EXIT;" + e + "*p600x600Y" + e + "*c60a60b0P",
+                 from_origin({300, 300, 330, 330}, 300)},
+        box_case{"pcl_reset", e + "&u600D^/^SEM;EXIT;" + e + "*p300x300Y" + e + "*c30a30b0P",
+                 from_origin({300, 300, 330, 330}, 300)},
+        box_case{"macro_stored", "^/^MCRO m1;MAP 3,3;BLK 1,1;EXIT;ENDM;MAP 1,1;BLK 0.1,0.1;EXIT;",
+                 from_origin({300, 300, 330, 330}, 300)},
         box_case{"raster_skipped",
                  "^/^GRRD 8,2;\x1b"
                  "E;^/^BLK 1,1;\x0c~EORMAP 1,1;BLK 0.1,0.1;EXIT;",
-                 {300, 300, 330, 330}},
+                 from_origin({300, 300, 330, 330}, 300)},
         box_case{"passed_on_commands",
                  "^/^API 1;SHNR;FSET 2;STR 300;SYN;SCPL;RPPL;MAP 1,1;BLK 0.1,0.1;EXIT;",
-                 {300, 300, 330, 330}},
-        box_case{"state_restored",
-                 "^/^UNIT I;SCPL;UNIT D;RPPL;MAP 1,1;BLK 0.1,0.1;EXIT;",
-                 {300, 300, 330, 330}},
-        box_case{
-            "language_reset", "^/^UNIT D;RES;MAP 1,1;BLK 0.1,0.1;EXIT;", {300, 300, 330, 330}}),
+                 from_origin({300, 300, 330, 330}, 300)},
+        box_case{"state_restored", "^/^UNIT I;SCPL;UNIT D;RPPL;MAP 1,1;BLK 0.1,0.1;EXIT;",
+                 from_origin({300, 300, 330, 330}, 300)},
+        box_case{"language_reset", "^/^UNIT D;RES;MAP 1,1;BLK 0.1,0.1;EXIT;",
+                 from_origin({300, 300, 330, 330}, 300)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // TEXT moves the cursor to the text's end: a marker box drawn there shows
@@ -91,9 +92,9 @@ TEST_P(host_string_test, prints_the_string) {
         "^/^UNIT D;MAP 600,1200;TEXT " + GetParam().param + ";MRP 0,60;BLK 6,60;EXIT;";
     const auto result = render(stream, 300);
     ASSERT_EQ(result.pages.size(), 1u);
-    const box marker = dark_box(result.pages[0], {0, 625, 2550, 665});
+    const box marker = dark_box(result.pages[0], from_origin({0, 625, 2475, 665}, 300));
     const int end = 300 + 25 * GetParam().characters;
-    EXPECT_EQ(marker, (box{end, 630, end + 3, 660}));
+    EXPECT_EQ(marker, from_origin({end, 630, end + 3, 660}, 300));
     EXPECT_TRUE(result.warnings.empty());
 }
 
@@ -112,10 +113,11 @@ TEST(host_language, text_is_drawn_at_the_cursor) {
     const auto result = render("^/^UNIT D;MAP 600,1200;TEXT 'HHHH';EXIT;", 300);
     ASSERT_EQ(result.pages.size(), 1u);
     const box text = dark_box(result.pages[0]);
-    EXPECT_EQ(text.bottom, 600);
-    EXPECT_GT(text.left, 300);
-    EXPECT_LT(text.right, 400);
-    EXPECT_NEAR(text.top, 600 - 30, 2); // capitals of 10 points
+    const int ox = origin_x(300), oy = origin_y(300);
+    EXPECT_EQ(text.bottom, oy + 600);
+    EXPECT_GT(text.left, ox + 300);
+    EXPECT_LT(text.right, ox + 400);
+    EXPECT_NEAR(text.top, oy + 600 - 30, 2); // capitals of 10 points
 }
 
 TEST(host_language, right_and_centred_text) {
@@ -136,10 +138,11 @@ TEST(host_language, rotated_text_reads_upwards) {
     ASSERT_EQ(result.pages.size(), 1u);
     const box text = dark_box(result.pages[0]);
     // Four cells of 25 pixels up from the cursor, capitals left of it.
-    EXPECT_EQ(text.right, 600);
-    EXPECT_NEAR(text.left, 600 - 30, 2);
-    EXPECT_LT(text.bottom, 600);
-    EXPECT_GT(text.top, 500);
+    const int ox = origin_x(300), oy = origin_y(300);
+    EXPECT_EQ(text.right, ox + 600);
+    EXPECT_NEAR(text.left, ox + 600 - 30, 2);
+    EXPECT_LT(text.bottom, oy + 600);
+    EXPECT_GT(text.top, oy + 500);
 }
 
 TEST(host_language, note_is_drawn_and_recorded) {
@@ -149,19 +152,21 @@ TEST(host_language, note_is_drawn_and_recorded) {
     ASSERT_EQ(result.pages.size(), 2u);
     ASSERT_EQ(result.notes.size(), 2u);
     EXPECT_EQ(result.notes[0].page, 0);
-    EXPECT_DOUBLE_EQ(result.notes[0].x_inch, 1.0);
-    EXPECT_DOUBLE_EQ(result.notes[0].y_inch, 2.0);
+    // On the paper: PCL's origin a quarter inch in, half an inch down.
+    EXPECT_DOUBLE_EQ(result.notes[0].x_inch, 1.25);
+    EXPECT_DOUBLE_EQ(result.notes[0].y_inch, 2.5);
     EXPECT_EQ(result.notes[0].text, "Refused: 3 of 9");
     EXPECT_EQ(result.notes[1].page, 1);
     EXPECT_EQ(result.notes[1].text, "page 2");
     // The frame: bottom left corner at the cursor, 6 mm (70.9 pixels) high,
     // the text inside it.
     const box frame = dark_box(result.pages[0]);
-    EXPECT_EQ(frame.left, 300);
-    EXPECT_EQ(frame.bottom, 600);
-    EXPECT_EQ(frame.top, 600 - 71);
-    EXPECT_GT(frame.right, 300 + 15 * 25);
-    EXPECT_GT(dark_count(result.pages[0], {305, 535, frame.right - 5, 595}), 250);
+    const int ox = origin_x(300), oy = origin_y(300);
+    EXPECT_EQ(frame.left, ox + 300);
+    EXPECT_EQ(frame.bottom, oy + 600);
+    EXPECT_EQ(frame.top, oy + 600 - 71);
+    EXPECT_GT(frame.right, ox + 300 + 15 * 25);
+    EXPECT_GT(dark_count(result.pages[0], {ox + 305, oy + 535, frame.right - 5, oy + 595}), 250);
     // The recorded size is the frame's, as drawn.
     EXPECT_NEAR(result.notes[0].width_inch * 300, frame.right - frame.left, 1);
     EXPECT_NEAR(result.notes[0].height_inch * 300, frame.bottom - frame.top, 1);
@@ -177,16 +182,16 @@ TEST(host_language, drawn_symbols_are_counted) {
     ASSERT_EQ(result.pages.size(), 2u);
     ASSERT_EQ(result.drawn.size(), 3u);
     EXPECT_EQ(result.drawn[0].page, 0);
-    EXPECT_DOUBLE_EQ(result.drawn[0].x_inch, 1.0);
-    EXPECT_DOUBLE_EQ(result.drawn[0].y_inch, 2.0);
+    EXPECT_DOUBLE_EQ(result.drawn[0].x_inch, 1.25); // on the paper
+    EXPECT_DOUBLE_EQ(result.drawn[0].y_inch, 2.5);
     EXPECT_EQ(result.drawn[0].command, "SYM");
     EXPECT_EQ(result.drawn[1].page, 1);
-    EXPECT_DOUBLE_EQ(result.drawn[1].x_inch, 0.5);
-    EXPECT_DOUBLE_EQ(result.drawn[1].y_inch, 0.5);
+    EXPECT_DOUBLE_EQ(result.drawn[1].x_inch, 0.75);
+    EXPECT_DOUBLE_EQ(result.drawn[1].y_inch, 1.0);
     EXPECT_EQ(result.drawn[2].page, 1);
     // The marks themselves draw nothing.
-    EXPECT_EQ(dark_box(result.pages[0]), (box{300, 600, 306, 660}));
-    EXPECT_EQ(dark_box(result.pages[1]), (box{150, 150, 153, 153}));
+    EXPECT_EQ(dark_box(result.pages[0]), from_origin({300, 600, 306, 660}, 300));
+    EXPECT_EQ(dark_box(result.pages[1]), from_origin({150, 150, 153, 153}, 300));
 }
 
 TEST(host_language, changed_introducer) {
@@ -195,20 +200,20 @@ TEST(host_language, changed_introducer) {
         "^/^SCRC '#';EXIT;^#^MAP 1,1;BLK 0.1,0.1;RES;EXIT;^/^MAP 2,2;BLK 0.1,0.1;EXIT;", 300);
     ASSERT_EQ(result.pages.size(), 1u);
     EXPECT_EQ(dark_count(result.pages[0]), 2 * 30 * 30);
-    EXPECT_EQ(dark_box(result.pages[0]), (box{300, 300, 630, 630}));
+    EXPECT_EQ(dark_box(result.pages[0]), from_origin({300, 300, 630, 630}, 300));
 
     // ...and ^/^ is printed as text.
     const auto text = render("^/^SCRC #;EXIT;" + e + "*p300x300Y^/^", 300);
     ASSERT_EQ(text.pages.size(), 1u);
     const box printed = dark_box(text.pages[0]);
-    EXPECT_GE(printed.left, 300);
-    EXPECT_LE(printed.right, 390);
-    EXPECT_LE(printed.bottom, 320); // the slash descends a little
+    EXPECT_GE(printed.left, origin_x(300) + 300);
+    EXPECT_LE(printed.right, origin_x(300) + 390);
+    EXPECT_LE(printed.bottom, origin_y(300) + 320); // the slash descends a little
 }
 
 TEST(host_language, unknown_commands_are_skipped_with_a_warning) {
     const auto result = render("^/^FROB 'x;y',3;MAP 1,1;BLK 0.1,0.1;EXIT;", 300);
-    EXPECT_EQ(only_box(result), (box{300, 300, 330, 330}));
+    EXPECT_EQ(only_box(result), from_origin({300, 300, 330, 330}, 300));
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_NE(result.warnings[0].find("FROB"), std::string::npos);
 }
@@ -218,10 +223,11 @@ TEST(host_language, page_breaks) {
                                "EJCT;EJCT;FOOT 'the end';EXIT;",
                                300);
     ASSERT_EQ(result.pages.size(), 4u);
-    EXPECT_EQ(dark_box(result.pages[0]), (box{300, 300, 330, 330}));
-    EXPECT_EQ(dark_box(result.pages[1]), (box{600, 600, 630, 630}));
+    EXPECT_EQ(dark_box(result.pages[0]), from_origin({300, 300, 330, 330}, 300));
+    EXPECT_EQ(dark_box(result.pages[1]), from_origin({600, 600, 630, 630}, 300));
     EXPECT_EQ(dark_count(result.pages[2]), 0);
-    // FOOT: the last line, baseline half an inch above the bottom edge.
+    // FOOT: the last line, baseline half an inch above the logical page's
+    // bottom edge (in portrait the paper's).
     const box foot = dark_box(result.pages[3]);
     EXPECT_NEAR(foot.bottom, 3150, 10);
     EXPECT_GT(foot.top, 3100);

@@ -78,9 +78,10 @@ TEST_P(maxicode_printed, decodes_at_600_and_300_dpi) {
             ASSERT_EQ(result.pages.size(), 1u);
             ASSERT_EQ(result.drawn.size(), 1u);
             EXPECT_EQ(result.drawn[0].identifier, 24800);
-            // Announced at the symbol's bottom left corner.
-            EXPECT_DOUBLE_EQ(result.drawn[0].x_inch, 2);
-            EXPECT_DOUBLE_EQ(result.drawn[0].y_inch, 3);
+            // Announced at the symbol's bottom left corner, on the paper:
+            // PCL's origin is a quarter inch in and half an inch down.
+            EXPECT_DOUBLE_EQ(result.drawn[0].x_inch, 2.25);
+            EXPECT_DOUBLE_EQ(result.drawn[0].y_inch, 3.5);
             const auto found = scan(result.pages[0]);
             ASSERT_EQ(found.size(), 1u) << c.fields << " at " << dpi;
             EXPECT_EQ(found[0].text, utf8_of_latin1(c.text)) << c.fields << " at " << dpi;
@@ -105,26 +106,28 @@ TEST(maxicode_printed_geometry, stands_on_the_cursor_at_its_nominal_size) {
     const auto result = render(stream);
     ASSERT_EQ(result.pages.size(), 1u);
     const auto& page = result.pages[0];
+    // The cursor on the paper, from PCL's origin.
+    const int ox = origin_x(600), oy = origin_y(600);
     // The ink between y = 2 in - 600 dots and y = 2 in, x = 1 in .. + 630 dots.
     int left = page.width, right = 0, top = page.height, bottom = 0;
-    for (int y = 0; y < 1400; ++y)
+    for (int y = 0; y < oy + 1400; ++y)
         for (int x = 0; x < page.width; ++x)
-            if (page.gray[size_t(y) * size_t(page.width) + size_t(x)] < 128 && x < 1400) {
+            if (page.gray[size_t(y) * size_t(page.width) + size_t(x)] < 128 && x < ox + 1400) {
                 left = std::min(left, x), right = std::max(right, x + 1);
                 top = std::min(top, y), bottom = std::max(bottom, y + 1);
             }
-    EXPECT_EQ(top, 600);     // row 0 holds the dark orientation modules
-    EXPECT_EQ(right, 1230);  // so does column 29
-    EXPECT_LE(left, 610);    // a module of column 0 or of an odd row's first
-    EXPECT_GE(bottom, 1190); // the last row's hexagons reach 1200
+    EXPECT_EQ(top, oy + 600);     // row 0 holds the dark orientation modules
+    EXPECT_EQ(right, ox + 1230);  // so does column 29
+    EXPECT_LE(left, ox + 610);    // a module of column 0 or of an odd row's first
+    EXPECT_GE(bottom, oy + 1190); // the last row's hexagons reach 1200
     // The box half an inch below the cursor.
-    EXPECT_EQ(page.gray[size_t(1500) * size_t(page.width) + 600], 0);
-    EXPECT_EQ(page.gray[size_t(1499) * size_t(page.width) + 600], 255);
-    EXPECT_EQ(page.gray[size_t(1500) * size_t(page.width) + 599], 255);
-    // Bullseye: the centre light, the outer ring dark.
     const auto gray = [&](int x, int y) {
-        return page.gray[size_t(y) * size_t(page.width) + size_t(x)];
+        return page.gray[size_t(oy + y) * size_t(page.width) + size_t(ox + x)];
     };
+    EXPECT_EQ(gray(600, 1500), 0);
+    EXPECT_EQ(gray(600, 1499), 255);
+    EXPECT_EQ(gray(599, 1500), 255);
+    // Bullseye: the centre light, the outer ring dark.
     EXPECT_EQ(gray(600 + 304, 1200 - 300), 255);
     EXPECT_EQ(gray(600 + 304 + 90, 1200 - 300), 0);
     EXPECT_EQ(gray(600 + 304, 1200 - 300 - 90), 0);
@@ -137,7 +140,7 @@ TEST(maxicode_font, used_before_its_definition_warns) {
     ASSERT_FALSE(result.warnings.empty());
     EXPECT_NE(result.warnings[0].find("1841"), std::string::npos) << result.warnings[0];
     ASSERT_EQ(result.pages.size(), 1u);
-    EXPECT_EQ(dark_count(result.pages[0], {1190, 1190, 1270, 1270}), 3600);
+    EXPECT_EQ(dark_count(result.pages[0], from_origin({1190, 1190, 1270, 1270}, 600)), 3600);
 }
 
 TEST(ring, fills_the_band_between_its_circles) {
@@ -146,16 +149,18 @@ TEST(ring, fills_the_band_between_its_circles) {
     ASSERT_EQ(result.pages.size(), 1u);
     EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
     const auto& page = result.pages[0];
-    EXPECT_EQ(dark_box(page), (box{1150, 1150, 1250, 1250}));
+    EXPECT_EQ(dark_box(page), from_origin({1150, 1150, 1250, 1250}, 600));
     EXPECT_NEAR(dark_count(page), std::acos(-1.0) / 4 * 7500, 7500 * 0.02);
-    EXPECT_FALSE(dark(page, 1200, 1200));
-    EXPECT_TRUE(dark(page, 1200 + 37, 1200));
-    EXPECT_TRUE(dark(page, 1200, 1200 - 37));
+    const int ox = origin_x(600), oy = origin_y(600);
+    EXPECT_FALSE(dark(page, ox + 1200, oy + 1200));
+    EXPECT_TRUE(dark(page, ox + 1200 + 37, oy + 1200));
+    EXPECT_TRUE(dark(page, ox + 1200, oy + 1200 - 37));
     // A disc; the cursor did not move.
     const auto disc = render("^/^DOTS 600;MAP 1200,1200;RING 100,0;MRP 200,0;BLK 10,10;EXIT;", 300);
-    EXPECT_NEAR(dark_count(disc.pages[0], {0, 0, 650, 700}), std::acos(-1.0) / 4 * 2500,
-                2500 * 0.04);
-    EXPECT_EQ(dark_box(disc.pages[0], {650, 0, 800, 800}), (box{700, 600, 705, 605}));
+    EXPECT_NEAR(dark_count(disc.pages[0], from_origin({0, 0, 650, 700}, 300)),
+                std::acos(-1.0) / 4 * 2500, 2500 * 0.04);
+    EXPECT_EQ(dark_box(disc.pages[0], from_origin({650, 0, 800, 800}, 300)),
+              from_origin({700, 600, 705, 605}, 300));
 }
 
 } // namespace

@@ -70,7 +70,11 @@ struct placement {
     int symbol_dpi = 600; // of the font the printer chose
     int module_width = 0; // in the symbol's dots
     int module_height = 0;
-    int64_t x = 0, y = 0; // the cursor before the symbol, in the symbol's dots
+    int64_t x = 0, y = 0; // the cursor before the symbol from PCL's origin, in the symbol's dots
+
+    // On the paper: PCL's origin is a quarter inch in and half an inch down.
+    int64_t paper_x() const { return symbol_dpi / 4 + x; }
+    int64_t paper_y() const { return symbol_dpi / 2 + y; }
 };
 
 // Every pixel of the symbol's surroundings is dark exactly where a dark
@@ -79,8 +83,8 @@ void expect_modules(const bcfilt_sim::page_image& page, const matrix& modules, u
                     uint32_t height, const placement& at, long extra = 0) {
     std::vector<int> x_edges, y_edges;
     for (uint32_t c = 0; c <= width; ++c)
-        x_edges.push_back(edge(at.x + int64_t{c} * at.module_width, at.symbol_dpi, at.dpi));
-    const int64_t top = at.y - int64_t{height} * at.module_height;
+        x_edges.push_back(edge(at.paper_x() + int64_t{c} * at.module_width, at.symbol_dpi, at.dpi));
+    const int64_t top = at.paper_y() - int64_t{height} * at.module_height;
     for (uint32_t r = 0; r <= height; ++r)
         y_edges.push_back(edge(top + int64_t{r} * at.module_height, at.symbol_dpi, at.dpi));
     long expected_dark = 0, wrong = 0;
@@ -148,8 +152,9 @@ TEST_P(module_matrix_test, drawn_module_for_module) {
     const bcfilt::module_print_plan plan = bcfilt::plan_module_print(c.mw, c.mh);
     const int dots = static_cast<int>(plan.dpi);
     placement at{dpi, dots, int(plan.module_width), int(plan.module_height), dots, 4 * dots};
-    const int marker_left = edge(at.x + int64_t{c.width} * at.module_width, dots, dpi) + dpi;
-    const int marker_top = edge(at.y, dots, dpi) + dpi;
+    const int marker_left =
+        edge(at.paper_x() + int64_t{c.width} * at.module_width, dots, dpi) + dpi;
+    const int marker_top = edge(at.paper_y(), dots, dpi) + dpi;
     const int marker_size = edge(2, 600, dpi);
     matrix expected = c.modules;
     uint32_t zone = 0;
@@ -207,9 +212,10 @@ TEST_P(data_matrix_size_test, exact_pixel_size) {
     const int marker = edge(2, 600, dpi);
     expect_modules(result.pages[0], modules, side, side, at, long(marker) * marker);
     // The symbol's box: 12 modules of exactly the printed size.
-    const box symbol = dark_box(result.pages[0], {0, 0, result.pages[0].width, dpi * 4});
+    const box symbol =
+        dark_box(result.pages[0], {0, 0, result.pages[0].width, origin_y(dpi) + dpi * 4});
     const int size = edge(int64_t{side} * module, dots, dpi);
-    EXPECT_EQ(symbol, (box{dpi, 4 * dpi - size, dpi + size, 4 * dpi}));
+    EXPECT_EQ(symbol, from_origin({dpi, 4 * dpi - size, dpi + size, 4 * dpi}, dpi));
     if (dpi == 600) {
         EXPECT_EQ(size, dots == 600 ? int(12 * mw) : int(12 * 2 * (mw / 2)));
     }
@@ -234,8 +240,8 @@ TEST(module_matrix, inside_a_host_language_block_the_blocks_state_comes_back) {
     EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
     ASSERT_EQ(result.drawn.size(), 1u);
     EXPECT_EQ(result.drawn[0].identifier, 24730);
-    EXPECT_EQ(dark_box(result.pages[0], {600 + 30 + 250, 1000, 1500, 1400}),
-              (box{600 + 30 + 300, 1200, 600 + 30 + 360, 1260}));
+    EXPECT_EQ(dark_box(result.pages[0], from_origin({600 + 30 + 250, 1000, 1500, 1400}, 600)),
+              from_origin({600 + 30 + 300, 1200, 600 + 30 + 360, 1260}, 600));
     expect_modules(result.pages[0], modules, 6, 4, {600, 600, 5, 5, 600, 1200}, 60 * 60);
 }
 
@@ -288,7 +294,7 @@ TEST(bitmap_fonts, a_font_deleted_or_never_defined_is_a_warning) {
     ASSERT_EQ(deleted.pages.size(), 1u);
     ASSERT_EQ(deleted.warnings.size(), 1u);
     EXPECT_NE(deleted.warnings[0].find("font 7 is not defined"), std::string::npos);
-    EXPECT_EQ(only_box(deleted), (box{600, 600, 602, 602})) << "the box only";
+    EXPECT_EQ(only_box(deleted), from_origin({600, 600, 602, 602}, 600)) << "the box only";
 
     const auto never = render("^/^FONT 1841,2;LTXT ')';EXIT;", 600);
     ASSERT_EQ(never.warnings.size(), 1u);
@@ -298,7 +304,7 @@ TEST(bitmap_fonts, a_font_deleted_or_never_defined_is_a_warning) {
     const auto drawn = render(font + "FONT 7,1;LTXT 'AxA';BLK 2,2;EXIT;", 600);
     EXPECT_TRUE(drawn.warnings.empty()) << drawn.warnings.front();
     ASSERT_EQ(drawn.pages.size(), 1u);
-    EXPECT_EQ(dark_box(drawn.pages[0]), (box{600, 600, 604, 602}));
+    EXPECT_EQ(dark_box(drawn.pages[0]), from_origin({600, 600, 604, 602}, 600));
     EXPECT_EQ(dark_count(drawn.pages[0]), 8) << "'x' has no glyph and does not advance";
 }
 
@@ -317,7 +323,8 @@ TEST_P(malformed_glyph_test, warns_and_goes_on) {
     ASSERT_FALSE(result.warnings.empty());
     EXPECT_NE(result.warnings[0].find(GetParam().warning), std::string::npos) << result.warnings[0];
     ASSERT_EQ(result.pages.size(), 1u);
-    EXPECT_EQ(dark_box(result.pages[0], {1100, 1100, 1300, 1300}), (box{1200, 1200, 1206, 1206}));
+    EXPECT_EQ(dark_box(result.pages[0], from_origin({1100, 1100, 1300, 1300}, 600)),
+              from_origin({1200, 1200, 1206, 1206}, 600));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -349,7 +356,7 @@ TEST(bitmap_fonts, glyph_rows_in_a_macro_are_skipped_as_data) {
                                "BLK 6,6;EXIT;",
                                600);
     EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
-    EXPECT_EQ(only_box(result), (box{600, 600, 606, 606}));
+    EXPECT_EQ(only_box(result), from_origin({600, 600, 606, 606}, 600));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TEST(pages, ejected_by_form_feed_reset_and_end) {
     EXPECT_GT(dark_count(result.pages[0]), 0);
     EXPECT_EQ(dark_count(result.pages[1]), 0);
     EXPECT_GT(dark_count(result.pages[2]), 0);
-    EXPECT_EQ(dark_box(result.pages[3]), (box{300, 300, 330, 330}));
+    EXPECT_EQ(dark_box(result.pages[3]), from_origin({300, 300, 330, 330}, 300));
 }
 
 TEST(pages, empty_stream_prints_nothing) {

@@ -61,6 +61,22 @@ inline bool dark(const bcfilt_sim::page_image& page, int x, int y) {
     return row_of(page, y)[x] < 128;
 }
 
+// PCL's origin on the default paper, US Letter portrait, in pixels: the
+// logical page's left edge, a quarter inch in from the paper's, at the
+// default top margin, half an inch down (at 300 and 600 dpi 75 and 150
+// pixels, 150 and 300).
+inline int origin_x(int dpi) {
+    return (dpi + 2) / 4; // the inset rounded to a whole pixel, as the printer does
+}
+inline int origin_y(int dpi) {
+    return (dpi + 1) / 2;
+}
+// A box given in pixels from PCL's origin, on the paper.
+inline box from_origin(box b, int dpi) {
+    return {b.left + origin_x(dpi), b.top + origin_y(dpi), b.right + origin_x(dpi),
+            b.bottom + origin_y(dpi)};
+}
+
 // The bounding box of the dark pixels inside `within` (empty if none).
 inline box dark_box(const bcfilt_sim::page_image& page, box within) {
     box found{within.right, within.bottom, within.left, within.top};
@@ -80,6 +96,20 @@ inline box dark_box(const bcfilt_sim::page_image& page, box within) {
 }
 inline box dark_box(const bcfilt_sim::page_image& page) {
     return dark_box(page, whole(page));
+}
+
+// dark_box() with `within` and the answer in pixels from PCL's origin (the
+// whole page when `within` is not given).
+inline box origin_dark_box(const bcfilt_sim::page_image& page, box within) {
+    const box found = dark_box(page, from_origin(within, page.dpi));
+    if (found.empty()) return found;
+    return {found.left - origin_x(page.dpi), found.top - origin_y(page.dpi),
+            found.right - origin_x(page.dpi), found.bottom - origin_y(page.dpi)};
+}
+inline box origin_dark_box(const bcfilt_sim::page_image& page) {
+    return origin_dark_box(page,
+                           {-origin_x(page.dpi), -origin_y(page.dpi),
+                            page.width - origin_x(page.dpi), page.height - origin_y(page.dpi)});
 }
 
 inline long dark_count(const bcfilt_sim::page_image& page, box within) {

@@ -23,7 +23,7 @@ class skip_test : public testing::TestWithParam<skip_case> {};
 TEST_P(skip_test, draws_nothing_and_resumes) {
     const std::string stream = GetParam().stream + e + "*p300x300Y" + e + "*c30a60b0P";
     const auto result = render(stream, 300);
-    EXPECT_EQ(only_box(result), (box{300, 300, 330, 360}));
+    EXPECT_EQ(only_box(result), from_origin({300, 300, 330, 360}, 300));
 }
 
 std::string counted(const std::string& prefix, const std::string& data) {
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(skipping, lone_escape_is_dropped) {
     // ESC before a control byte: the ESC goes, the control byte acts.
     const auto result = render(e + "\r" + e + "*p300x300Y" + e + "*c30a60b0P", 300);
-    EXPECT_EQ(only_box(result), (box{300, 300, 330, 360}));
+    EXPECT_EQ(only_box(result), from_origin({300, 300, 330, 360}, 300));
 }
 
 } // namespace

@@ -17,9 +17,10 @@ int measured_advance(const std::string& before, const std::string& text, int dpi
         return -1;
     }
     const auto& page = result.pages[0];
-    // Below any descender: only the marker.
-    const box marker = dark_box(page, {0, 2 * dpi + dpi / 10, page.width, 2 * dpi + dpi / 5});
-    return marker.empty() ? -1 : marker.left - dpi;
+    // Below any descender: only the marker. (1 in, 2 in) from PCL's origin.
+    const int x = origin_x(dpi) + dpi, y = origin_y(dpi) + 2 * dpi;
+    const box marker = dark_box(page, {0, y + dpi / 10, page.width, y + dpi / 5});
+    return marker.empty() ? -1 : marker.left - x;
 }
 
 struct advance_case {
@@ -74,28 +75,34 @@ TEST(text, glyph_sits_on_the_baseline_at_the_cursor) {
     ASSERT_EQ(result.pages.size(), 1u);
     const box glyph = dark_box(result.pages[0]);
     // DejaVu Sans Mono 'H' at 12 points: about 73 pixels high, inside its cell.
-    EXPECT_EQ(glyph.bottom, 1200);
-    EXPECT_NEAR(glyph.top, 1200 - 73, 3);
-    EXPECT_GT(glyph.left, 600);
-    EXPECT_LT(glyph.right, 660);
+    const int ox = origin_x(600), oy = origin_y(600);
+    EXPECT_EQ(glyph.bottom, oy + 1200);
+    EXPECT_NEAR(glyph.top, oy + 1200 - 73, 3);
+    EXPECT_GT(glyph.left, ox + 600);
+    EXPECT_LT(glyph.right, ox + 660);
 }
 
 TEST(text, glyphs_stay_in_their_cells) {
     const auto result = render(e + "*p300x600YHHHHHHHHHH", 600);
     ASSERT_EQ(result.pages.size(), 1u);
+    const auto cells = [](int from, int to) {
+        return from_origin({600 + from, 1100, 600 + to, 1200}, 600);
+    };
     for (int cell = 0; cell <= 10; ++cell)
-        EXPECT_EQ(dark_count(result.pages[0], {600 + 60 * cell, 1100, 601 + 60 * cell, 1200}), 0)
+        EXPECT_EQ(dark_count(result.pages[0], cells(60 * cell, 1 + 60 * cell)), 0)
             << "cell edge " << cell;
     for (int cell = 0; cell < 10; ++cell)
-        EXPECT_GT(dark_count(result.pages[0], {600 + 60 * cell, 1100, 660 + 60 * cell, 1200}), 500)
+        EXPECT_GT(dark_count(result.pages[0], cells(60 * cell, 60 + 60 * cell)), 500)
             << "cell " << cell;
 }
 
 TEST(text, carriage_return_and_line_feed) {
-    // Back to the left margin (x 0), one line of 1/6 in down.
+    // Back to the left margin (x 0: the logical page's edge), one line of
+    // 1/6 in down.
     const auto result = render(e + "*p300x600YAB\r\n" + e + "*c1a60b0P", 600);
     ASSERT_EQ(result.pages.size(), 1u);
-    EXPECT_EQ(dark_box(result.pages[0], {0, 1200, 300, 1500}), (box{0, 1300, 2, 1420}));
+    EXPECT_EQ(dark_box(result.pages[0], from_origin({0, 1200, 300, 1500}, 600)),
+              from_origin({0, 1300, 2, 1420}, 600));
 }
 
 TEST(text, bold_is_darker) {

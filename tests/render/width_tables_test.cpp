@@ -52,8 +52,10 @@ TEST_P(text_width_test, advance_matches_the_width_classes) {
         esc + GetParam().selection + esc + "*p300x600Y" + text + esc + "*c1a60b0P";
     const auto result = render(stream, dpi);
     ASSERT_EQ(result.pages.size(), 1u);
-    const box marker = dark_box(result.pages[0],
-                                {0, 2 * dpi + dpi / 10, result.pages[0].width, 2 * dpi + dpi / 5});
+    // (1 in, 2 in) from PCL's origin.
+    const int y = origin_y(dpi) + 2 * dpi;
+    const box marker =
+        dark_box(result.pages[0], {0, y + dpi / 10, result.pages[0].width, y + dpi / 5});
     ASSERT_FALSE(marker.empty());
 
     double em_units = 0;
@@ -61,7 +63,7 @@ TEST_P(text_width_test, advance_matches_the_width_classes) {
         em_units += bcfilt::width_class_table[bcfilt::text_width_class(
             2 + GetParam().table / 2, GetParam().table % 2 == 1, static_cast<uint8_t>(c))];
     const double expected = em_units / 2048 * points / 72 * dpi;
-    EXPECT_NEAR(marker.left - dpi, expected, 2.0);
+    EXPECT_NEAR(marker.left - origin_x(dpi) - dpi, expected, 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(width_tables, text_width_test,

@@ -109,7 +109,9 @@ if "$host" --help | grep -q -- '--pages'; then
   run table_full --verify --dpi 150 -o /dev/full "$work/job.pcl"
   expect_status table_full 1
   expect_out table_full '"ABC-123"'
-  expect_out table_full '   1  Code39           ]A0   1.000   0.600  "ABC-123"'
+  # On the paper: PCL's origin a quarter inch in (38 pixels at 150 dpi) and
+  # half an inch down.
+  expect_out table_full '   1  Code39           ]A0   1.253   1.100  "ABC-123"'
   expect_out table_full "1 symbol drawn, 1 decoded"
   mkdir -p "$work/pages/page-001.png/in-the-way"
   run table_pages --verify --dpi 150 --pages "$work/pages" -o "$work/out.pcl" "$work/job.pcl"

@@ -65,8 +65,8 @@ window.addEventListener('load', () => {
             width: b.width * paper / i.width, height: b.height * paper / i.width,
             scale: i.width / paper, dpi: picture.pixels.width / paper, pixels: picture.pixels};
   };
-  // The dark share of the picture's pixels inside an outline.
-  const ink = at => {
+  // The share of the picture's pixels inside an outline darker than `level`.
+  const ink = (at, level = 128) => {
     const {pixels, dpi} = at;
     const x0 = Math.max(Math.round(at.left * dpi), 0);
     const x1 = Math.min(Math.round((at.left + at.width) * dpi), pixels.width);
@@ -75,7 +75,7 @@ window.addEventListener('load', () => {
     let dark = 0, all = 0;
     for (let y = y0; y < y1; ++y)
       for (let x = x0; x < x1; ++x, ++all)
-        if (pixels.data[(y * pixels.width + x) * 4] < 128) ++dark;
+        if (pixels.data[(y * pixels.width + x) * 4] < level) ++dark;
     return all ? dark / all : 0;
   };
   // Within a pixel and a half on the screen, or 0.005 in.
@@ -138,10 +138,11 @@ window.addEventListener('load', () => {
     if (!near(at.left, Number(want.x), at) || !near(at.top + at.height, Number(want.y), at))
       fail('message', n + 1, 'outlined at', at.left.toFixed(3), (at.top + at.height).toFixed(3),
            'in, not at', want.x, want.y);
-    // Three picture pixels in from each side: the frame's line, one wide.
+    // Three picture pixels in from each side: the frame's line, one wide,
+    // or two half grey where it falls across them.
     const edge = 3 / at.dpi;
-    if (ink({...at, width: edge}) < 0.25 ||
-        ink({...at, left: at.left + at.width - edge, width: edge}) < 0.25)
+    if (ink({...at, width: edge}, 192) < 0.25 ||
+        ink({...at, left: at.left + at.width - edge, width: edge}, 192) < 0.25)
       fail('message', n + 1, 'frame not under its outline');
   });
 

@@ -15,10 +15,11 @@ namespace symbol_test {
 
 // Widths in pixels of the dark and light runs, from the first dark pixel to
 // the last, along the page row through the middle of bars `height_points`
-// high standing on the baseline at `baseline_inch`.
+// high standing on the baseline `baseline_inch` below PCL's origin (on
+// Letter half an inch down the paper).
 inline std::vector<int> bar_row(const bcfilt_sim::page_image& page, double height_points,
                                 double baseline_inch = 1) {
-    const int y = int(std::lround((baseline_inch - height_points / 2 / 72) * page.dpi));
+    const int y = int(std::lround((0.5 + baseline_inch - height_points / 2 / 72) * page.dpi));
     const uint8_t* row = page.gray.data() + size_t(y) * size_t(page.width);
     std::vector<int> runs;
     bool dark = true;

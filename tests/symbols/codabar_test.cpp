@@ -48,8 +48,9 @@ TEST_P(codabar_test, scans) {
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->format, "Codabar");
     EXPECT_EQ(symbol->text, c.decoded);
-    EXPECT_NEAR(symbol->left_inch, 1, 1.0 / dpi);
-    EXPECT_NEAR(symbol->bottom_inch, 1, 1.0 / dpi) << "the bars stand on the baseline";
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1, 1.0 / dpi);
+    EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, 1.0 / dpi)
+        << "the bars stand on the baseline";
 }
 
 INSTANTIATE_TEST_SUITE_P(codabar, codabar_test,

@@ -153,9 +153,10 @@ TEST_P(code128_test, scans) {
         EXPECT_EQ(symbol->scanned.gs1_hri, c.gs1_hri);
     }
     const double pixel = 1.0 / dpi;
-    EXPECT_NEAR(symbol->left_inch, 1, pixel);
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1, pixel);
     if ((c.flags & over_foot) == 0) {
-        EXPECT_NEAR(symbol->bottom_inch, 1, pixel) << "the bars stand on the baseline";
+        EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, pixel)
+            << "the bars stand on the baseline";
     }
     if (c.values > 0) {
         // 11 modules a value, 2 more for the stop's final bar.

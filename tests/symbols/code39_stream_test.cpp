@@ -140,8 +140,8 @@ TEST_P(code39_too_long_test, prints_data_too_long) {
         ASSERT_EQ(v.notes.size(), 1u);
         EXPECT_EQ(v.notes[0].text, "Data too long");
         // The message stands 10 points above the symbol's baseline.
-        EXPECT_DOUBLE_EQ(v.notes[0].x_inch, 1);
-        EXPECT_NEAR(v.notes[0].y_inch, 1 - 10.0 / 72, 1e-9);
+        EXPECT_DOUBLE_EQ(v.notes[0].x_inch, origin_x_inch + 1);
+        EXPECT_NEAR(v.notes[0].y_inch, origin_y_inch + 1 - 10.0 / 72, 1e-9);
         EXPECT_TRUE(ends_with(p.stream, text_font + "after\r\n"));
         EXPECT_LT(p.stream.size(), 1000u);
     }
@@ -166,7 +166,7 @@ TEST_P(code39_fractional_test, cursor_ends_at_the_right_edge) {
     // Start, A, B, stop: 4 * (3 * 19.5 + 6 * 6.5) + 3 gaps of 6.5 = 409.5 / 600 in.
     EXPECT_NEAR(v.drawn[1].x_inch - v.drawn[0].x_inch, 409.5 / 600, 1e-9);
     EXPECT_DOUBLE_EQ(v.drawn[1].y_inch, v.drawn[0].y_inch);
-    EXPECT_DOUBLE_EQ(v.drawn[0].x_inch, 1);
+    EXPECT_DOUBLE_EQ(v.drawn[0].x_inch, origin_x_inch + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(code39, code39_fractional_test, testing::Values("", "4p", "114p", "5p"),

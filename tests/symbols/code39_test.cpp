@@ -86,13 +86,14 @@ TEST_P(code39_test, scans) {
     EXPECT_EQ(symbol->format, "Code39");
     EXPECT_EQ(symbol->text, c.decoded);
     const double pixel = 1.0 / dpi;
-    EXPECT_NEAR(symbol->left_inch, 1 + c.shift_inch, pixel);
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1 + c.shift_inch, pixel);
     if (c.width_dots > 0) {
         EXPECT_NEAR(symbol->right_inch - symbol->left_inch, c.width_dots / 600, 1.01 * pixel);
     }
     if (c.height_points > 0) {
         EXPECT_NEAR(symbol->bottom_inch - symbol->top_inch, c.height_points / 72, 1.01 * pixel);
-        EXPECT_NEAR(symbol->bottom_inch, 1, pixel) << "the bars stand on the baseline";
+        EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, pixel)
+            << "the bars stand on the baseline";
     }
 }
 
@@ -152,7 +153,8 @@ TEST_P(code39_text_test, leaves_the_symbol_readable) {
     // Compared within the inch around the symbol.
     const auto& page = p.page();
     const auto& bare = page_without_text(dpi);
-    const int top = dpi / 2, bottom = dpi * 3 / 2, right = dpi * 3;
+    const int top = origin_y(dpi) + dpi / 2, bottom = origin_y(dpi) + dpi * 3 / 2,
+              right = origin_x(dpi) + dpi * 3;
     const long ink = dark_count(page, 0, top, right, bottom);
     const long bare_ink = dark_count(bare, 0, top, right, bottom);
     const ink_box box = dark_box(page, 0, top, right, bottom);

@@ -73,9 +73,10 @@ TEST_P(code93_test, scans) {
     EXPECT_EQ(symbol->format, "Code93");
     EXPECT_EQ(symbol->text, c.decoded);
     const double pixel = 1.0 / dpi;
-    EXPECT_NEAR(symbol->left_inch, 1, pixel);
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1, pixel);
     if ((c.flags & over_foot) == 0) {
-        EXPECT_NEAR(symbol->bottom_inch, 1, pixel) << "the bars stand on the baseline";
+        EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, pixel)
+            << "the bars stand on the baseline";
     }
     if (c.characters > 0) {
         // 9 modules a character, C and K, start and stop, 1 for the termination bar.

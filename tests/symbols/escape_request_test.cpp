@@ -30,7 +30,9 @@ const escape_case escape_cases[] = {
     {"code128_set_a", "T12BABC", "Code128", "ABC"},
     {"code128_set_b", "T13Babc", "Code128", "abc"},
     {"code128_pairs", "T14B\x01\x17", "Code128", "0123"},
-    {"gs1_percent", "T132B%10109501101530003%110ABC", "Code128", "0109501101530003\x1d" "10ABC"},
+    {"gs1_percent", "T132B%10109501101530003%110ABC", "Code128",
+     "0109501101530003\x1d"
+     "10ABC"},
     {"gs1_percent_133", "T133B%10109501101530003", "Code128", "0109501101530003"},
     {"gs1_pairs", std::string("T134B") + '\0' + "\x01\x09\x32", "Code128", "00010950"},
 };
@@ -49,11 +51,12 @@ TEST_P(escape_requests, print_at_their_offsets_and_scan) {
     EXPECT_EQ(symbol->text, c.decoded) << c.name;
     // X 0.5 in plus the default extra offset of one inch (the host's own
     // symbols are moved 20 dots further left, as the host expects).
-    EXPECT_NEAR(symbol->left_inch, 2.5, 0.05) << c.name;
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 2.5, 0.05) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(codes, escape_requests,
-                         ::testing::Combine(::testing::ValuesIn(escape_cases), ::testing::Values(600, 300)),
+                         ::testing::Combine(::testing::ValuesIn(escape_cases),
+                                            ::testing::Values(600, 300)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param));

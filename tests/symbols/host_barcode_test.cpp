@@ -61,8 +61,8 @@ TEST_P(host_barcode_scan_test, scans) {
     EXPECT_EQ(symbol->scanned.add_on, c.add_on);
     EXPECT_EQ(symbol->text, c.add_on.empty() ? c.text : c.text + " " + c.add_on);
     const double pixel = 1.0 / dpi;
-    EXPECT_NEAR(symbol->left_inch, 1, pixel) << "the bars start at the cursor";
-    EXPECT_LE(symbol->bottom_inch, 1 + 5.0 * c.module / 600 + pixel)
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1, pixel) << "the bars start at the cursor";
+    EXPECT_LE(symbol->bottom_inch, origin_y_inch + 1 + 5.0 * c.module / 600 + pixel)
         << "standing on the baseline, guards 5 modules below";
     if (c.modules > 0) {
         EXPECT_NEAR(symbol->right_inch - symbol->left_inch, c.modules * c.module / 600.0, pixel);
@@ -91,13 +91,14 @@ TEST(host_barcode_escape, ean_13_and_upc_a_scan) {
             ASSERT_NE(symbol, nullptr) << data << " at " << dpi;
             EXPECT_EQ(symbol->format, format);
             EXPECT_EQ(symbol->text, text);
-            EXPECT_NEAR(symbol->left_inch, 1 + 580.0 / 600, 1.0 / dpi) << data;
-            EXPECT_GE(symbol->top_inch, 1 - 1.0 / dpi) << data << ": hangs from the cursor";
+            EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1 + 580.0 / 600, 1.0 / dpi) << data;
+            EXPECT_GE(symbol->top_inch, origin_y_inch + 1 - 1.0 / dpi)
+                << data << ": hangs from the cursor";
             // The data line below the bars (22 mm = 517 dots; the line's
             // baseline 75 dots lower).
-            const int below = int(dpi * (1 + 517.0 / 600)) + 2;
-            const auto line = dark_box(p.page(), 0, below, p.page().width, dpi * 3);
-            EXPECT_NEAR(line.bottom, dpi * (1 + 592.0 / 600), 2) << data;
+            const int below = origin_y(dpi) + int(dpi * (1 + 517.0 / 600)) + 2;
+            const auto line = dark_box(p.page(), 0, below, p.page().width, origin_y(dpi) + dpi * 3);
+            EXPECT_NEAR(line.bottom, origin_y(dpi) + dpi * (1 + 592.0 / 600), 2) << data;
         }
     }
 }
@@ -105,7 +106,8 @@ TEST(host_barcode_escape, ean_13_and_upc_a_scan) {
 // The tall and short bars of the page, left to right, along the baseline
 // at 1 in: a bar is tall when it reaches above half the tallest.
 std::string bar_heights(const bcfilt_sim::page_image& page) {
-    const int baseline = page.dpi; // one pixel below the bars' foot
+    // One pixel below the bars' foot, 1 in below PCL's origin.
+    const int baseline = origin_y(page.dpi) + page.dpi;
     std::vector<int> tops;
     const uint8_t* row = page.gray.data() + size_t(baseline - 1) * size_t(page.width);
     for (int x = 0; x < page.width; ++x) {
@@ -142,10 +144,11 @@ TEST_P(postnet_test, bars_are_zints) {
     EXPECT_EQ(symbol->format, "POSTNET");
     EXPECT_EQ(symbol->text, data);
     EXPECT_EQ(bar_heights(p.page()), bcfilt_sim::zint_bar_heights(BARCODE_POSTNET, data));
+    // 1 in right of and below PCL's origin.
     const auto box = dark_box(p.page());
-    EXPECT_EQ(box.bottom, dpi) << "standing on the baseline";
+    EXPECT_EQ(box.bottom, origin_y(dpi) + dpi) << "standing on the baseline";
     EXPECT_NEAR(box.bottom - box.top, dpi / 8.0, 1) << "9 points";
-    EXPECT_EQ(box.left, dpi);
+    EXPECT_EQ(box.left, origin_x(dpi) + dpi);
 }
 
 INSTANTIATE_TEST_SUITE_P(host_barcode, postnet_test,
@@ -196,10 +199,10 @@ TEST_P(digit_type_test, runs_are_zints_modules) {
     std::vector<int> want;
     for (const int modules : bcfilt_sim::zint_linear_modules(symbology, data, option_2))
         want.push_back(modules * 6 * dpi / 600);
-    EXPECT_EQ(runs_at(p.page(), dpi - dpi / 10), want);
+    EXPECT_EQ(runs_at(p.page(), origin_y(dpi) + dpi - dpi / 10), want);
     const auto box = dark_box(p.page());
-    EXPECT_EQ(box.left, dpi);
-    EXPECT_EQ(box.bottom, dpi);
+    EXPECT_EQ(box.left, origin_x(dpi) + dpi);
+    EXPECT_EQ(box.bottom, origin_y(dpi) + dpi);
     EXPECT_NEAR(box.bottom - box.top, 242 * dpi / 600, 1);
 }
 

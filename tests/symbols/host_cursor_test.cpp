@@ -40,10 +40,10 @@ TEST_P(host_cursor_test, text_after_the_symbol_starts_at_its_right_edge) {
     ASSERT_GT(bars.right, 0);
     const int text = first_new_column(with_text.page(), bare.page());
     ASSERT_GE(text, 0);
-    // Where '|' starts when printed at a known place (1 inch): its cell's
-    // left bearing.
+    // Where '|' starts when printed at a known place (1 inch right of PCL's
+    // origin): its cell's left bearing.
     const printed alone = print(font + esc + "&a720h1440V|", dpi);
-    const int bearing = dark_box(alone.page()).left - dpi;
+    const int bearing = dark_box(alone.page()).left - origin_x(dpi) - dpi;
     EXPECT_NEAR(text - bearing, bars.right, 1) << "the cursor after the symbol, in pixels";
 }
 

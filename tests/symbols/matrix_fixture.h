@@ -16,10 +16,13 @@ namespace matrix_test {
 
 using namespace symbol_test;
 
-// Every job puts the cursor 1 in from the left and 5 in down the page (PCL
-// units of 1/300 in): a symbol up to 5 in high stands above that line.
-inline constexpr int cursor_x_dots = 600; // 1/600 in
-inline constexpr int cursor_y_dots = 3000;
+// Every job puts the cursor 1 in right of and 5 in below PCL's origin (PCL
+// units of 1/300 in), which on Letter is a quarter inch in from the paper's
+// left edge and half an inch down (the logical page's edge, the top
+// margin): a symbol up to 5.5 in high stands above that line. In 1/600 in
+// from the paper's corner:
+inline constexpr int cursor_x_dots = 150 + 600;
+inline constexpr int cursor_y_dots = 300 + 3000;
 inline const std::string at_cursor = esc + "*p300x1500Y";
 // After the symbol: a 0.1 in square 1 in right of and 1 in below where the
 // symbol left the cursor, far from the symbol's quiet zone. Its ESC also
@@ -77,7 +80,7 @@ inline module_dots printed_module(int width, int height) {
     return {2 * std::max(width / 2, 1), 2 * std::max(height / 2, 1)};
 }
 
-// The device pixel of an edge `dots` 1/600 in from the page's corner.
+// The device pixel of an edge `dots` 1/600 in from the paper's corner.
 inline int pixel_edge(long dots, int dpi) {
     return static_cast<int>((2 * dots * dpi + 600) / 1200);
 }

@@ -383,9 +383,9 @@ TEST(pdf417_forms, bare_forms_carry_the_normal_forms_columns) {
             }
             // Where the cursor ends and where the symbol stands.
             const ink_box ink = symbol_ink(p.page());
-            EXPECT_EQ(ink.left, 600);
-            EXPECT_EQ(ink.bottom, 3000);
-            EXPECT_EQ(ink.right, 600 + 6 * (17 * 4 + extra_modules[form]));
+            EXPECT_EQ(ink.left, cursor_x_dots);
+            EXPECT_EQ(ink.bottom, cursor_y_dots);
+            EXPECT_EQ(ink.right, cursor_x_dots + 6 * (17 * 4 + extra_modules[form]));
             EXPECT_EQ(cursor_after(p.page()).x, ink.right);
         }
     }
@@ -411,8 +411,8 @@ TEST(pdf417_forms, widest_modules_carry_the_normal_forms_columns) {
         const ink_box ink = symbol_ink(p.page());
         EXPECT_EQ(ink.right - ink.left, 18 * 60);
         EXPECT_EQ(ink.bottom - ink.top, want.rows * 180);
-        EXPECT_EQ(ink.left, 600);
-        EXPECT_EQ(ink.bottom, 3000);
+        EXPECT_EQ(ink.left, cursor_x_dots);
+        EXPECT_EQ(ink.bottom, cursor_y_dots);
     }
 }
 

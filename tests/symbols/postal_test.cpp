@@ -103,8 +103,8 @@ TEST_P(intelligent_mail_test, reads_as_libzint_draws_it) {
     }
     // The bars start at the cursor and stand on its line.
     const double pixel = 1.0 / dpi;
-    EXPECT_NEAR(symbol->left_inch, 1, pixel);
-    EXPECT_NEAR(symbol->bottom_inch, 1, pixel);
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1, pixel);
+    EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, pixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(postal, intelligent_mail_test,
@@ -248,8 +248,8 @@ TEST_P(australia_post_test, reads_as_libzint_draws_it) {
         EXPECT_TRUE(r.n_info == info || r.c_info == info) << info;
     }
     const double pixel = 1.0 / dpi;
-    EXPECT_NEAR(symbol->left_inch, 1, pixel);
-    EXPECT_NEAR(symbol->bottom_inch, 1, pixel);
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1, pixel);
+    EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, pixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(postal, australia_post_test,
@@ -288,9 +288,9 @@ TEST_P(rm4scc_test, reads_as_libzint_draws_it) {
     EXPECT_EQ(bcfilt_sim::zint_postal_bars_equal(BARCODE_RM4SCC, c.data, symbol->postal->bars),
               true);
     const double pixel = 1.0 / dpi;
-    EXPECT_NEAR(symbol->right_inch, 3, pixel);
-    EXPECT_NEAR(symbol->left_inch, 3 - 737.0 / 600, pixel);
-    EXPECT_NEAR(symbol->bottom_inch, 1, pixel);
+    EXPECT_NEAR(symbol->right_inch, origin_x_inch + 3, pixel);
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 3 - 737.0 / 600, pixel);
+    EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, pixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(postal, rm4scc_test,
@@ -407,7 +407,7 @@ TEST_P(postal_refusal_test, prints_the_message) {
     EXPECT_TRUE(v.unread.empty());
     ASSERT_EQ(v.notes.size(), 1u) << bcfilt_sim::verify_report(v);
     EXPECT_EQ(v.notes[0].text, c.note);
-    EXPECT_NEAR(v.notes[0].x_inch, 1, 0.01);
+    EXPECT_NEAR(v.notes[0].x_inch, origin_x_inch + 1, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(postal, postal_refusal_test, testing::ValuesIn(refusal_cases),
@@ -443,15 +443,15 @@ TEST(postal_stream, the_verify_table) {
     EXPECT_EQ(
         bcfilt_sim::verify_report(v),
         "page  symbol           AIM  x (in)  y (in)  text\n"
-        "   1  IntelligentMail  -     1.000   0.833  \"0123456709498765432101234567891\"  "
+        "   1  IntelligentMail  -     1.250   1.333  \"0123456709498765432101234567891\"  "
         "bars as libzint's\n"
-        "   1  AustraliaPost    -     1.000   2.467  \"12345678,bc\"  FCC 59, C table; bars as "
+        "   1  AustraliaPost    -     1.250   2.967  \"12345678,bc\"  FCC 59, C table; bars as "
         "libzint's for \"12345678bczzz\"\n"
-        "   1  AustraliaPost    -     1.000   3.467  \"12345678,1234\"  FCC 62, N table (C "
+        "   1  AustraliaPost    -     1.250   3.967  \"12345678,1234\"  FCC 62, N table (C "
         "table: \"DVg\"); bars as libzint's for \"12345678DVgzzzzzzz\"\n"
-        "   1  RM4SCC           -     2.773   4.467  \"123456\"  check 2; bars as libzint's\n"
-        "   1  note (refused)   -     1.000   5.528  \"Data too short\"\n"
-        "   1  AustraliaPost    -     1.000   6.467  \"87654321\"  FCC 45; bars as libzint's\n"
+        "   1  RM4SCC           -     3.023   4.967  \"123456\"  check 2; bars as libzint's\n"
+        "   1  note (refused)   -     1.250   6.028  \"Data too short\"\n"
+        "   1  AustraliaPost    -     1.250   6.967  \"87654321\"  FCC 45; bars as libzint's\n"
         "5 symbols drawn, 5 decoded\n");
 }
 
@@ -478,8 +478,8 @@ TEST(postal_stream, bars_hanging_from_the_cursor_are_found) {
     ASSERT_EQ(v.found.size(), 1u) << bcfilt_sim::verify_report(v);
     EXPECT_EQ(v.found[0].format, "RM4SCC");
     EXPECT_EQ(v.found[0].text, "000000");
-    EXPECT_NEAR(v.found[0].left_inch, 2, 1.0 / 300);
-    EXPECT_NEAR(v.found[0].top_inch, 2, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].left_inch, origin_x_inch + 2, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].top_inch, origin_y_inch + 2, 1.0 / 300);
 }
 
 // A postal symbol announced where no bars are, and bars that are not the
@@ -503,10 +503,10 @@ TEST(postal_stream, symbols_that_do_not_read_are_reported) {
     EXPECT_EQ(v.unread[1].why, "no postal bars found where it was drawn");
     EXPECT_EQ(bcfilt_sim::verify_report(v),
               "page  symbol           AIM  x (in)  y (in)  text\n"
-              "   1  IntelligentMail  -     1.773   0.800  not read: not decoded: 30 bars, not 65\n"
-              "   1  AustraliaPost    -     1.000   5.000  not read: no postal bars found where it "
+              "   1  IntelligentMail  -     2.023   1.300  not read: not decoded: 30 bars, not 65\n"
+              "   1  AustraliaPost    -     1.250   5.500  not read: no postal bars found where it "
               "was drawn\n"
-              "page 1: 2 drawn, 0 decoded; drawn at (in): 3.000,1.000 1.000,5.000\n"
+              "page 1: 2 drawn, 0 decoded; drawn at (in): 3.250,1.500 1.250,5.500\n"
               "2 symbols drawn, 0 decoded\n");
 }
 

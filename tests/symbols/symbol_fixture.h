@@ -23,6 +23,18 @@ inline const bool freed_pages_kept = [] {
     return true;
 }();
 
+// PCL's origin on the default paper, US Letter portrait: the logical page's
+// left edge a quarter inch in from the paper's, the default top margin half
+// an inch down. The verify table's positions are on the paper.
+inline constexpr double origin_x_inch = 0.25;
+inline constexpr double origin_y_inch = 0.5;
+inline int origin_x(int dpi) {
+    return (dpi + 2) / 4; // the inset rounded to a whole pixel, as the printer does
+}
+inline int origin_y(int dpi) {
+    return (dpi + 1) / 2;
+}
+
 // "\033" rather than "\x1b": a hex escape would swallow a following letter.
 inline const std::string esc = "\033";
 

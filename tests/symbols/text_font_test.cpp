@@ -9,7 +9,7 @@ using namespace symbol_test;
 // The ink of one line of "HHHHHHHHHH" printed at the given place (1/720 in).
 ink_box line_ink(const printed& p, int top_decipoints) {
     const int dpi = p.page().dpi;
-    const int top = top_decipoints * dpi / 720 - dpi / 3;
+    const int top = origin_y(dpi) + top_decipoints * dpi / 720 - dpi / 3;
     return dark_box(p.page(), 0, top, p.page().width, top + dpi / 3 + dpi / 20);
 }
 

@@ -52,9 +52,10 @@ TEST_P(itf_test, scans) {
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->format, "ITF");
     EXPECT_EQ(symbol->text, c.decoded);
-    EXPECT_NEAR(symbol->left_inch, 1, 1.0 / dpi);
+    EXPECT_NEAR(symbol->left_inch, origin_x_inch + 1, 1.0 / dpi);
     if (!c.text_on_bars) {
-        EXPECT_NEAR(symbol->bottom_inch, 1, 1.0 / dpi) << "the bars stand on the baseline";
+        EXPECT_NEAR(symbol->bottom_inch, origin_y_inch + 1, 1.0 / dpi)
+            << "the bars stand on the baseline";
     }
 }
 

@@ -37,8 +37,8 @@ TEST(verify, reports_symbols_notes_and_counts) {
     ASSERT_EQ(v.found.size(), 2u);
     EXPECT_EQ(v.found[0].page, 0);
     EXPECT_EQ(v.found[0].text, "ABC-123");
-    EXPECT_NEAR(v.found[0].left_inch, 1, 1.0 / 300);
-    EXPECT_NEAR(v.found[0].bottom_inch, 1, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].left_inch, origin_x_inch + 1, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].bottom_inch, origin_y_inch + 1, 1.0 / 300);
     EXPECT_EQ(v.found[1].page, 1);
     EXPECT_EQ(v.found[1].text, "+B+C+F+I+L+T") << "read plain unless asked";
     ASSERT_EQ(v.notes.size(), 1u);
@@ -48,9 +48,9 @@ TEST(verify, reports_symbols_notes_and_counts) {
     EXPECT_EQ(
         bcfilt_sim::verify_report(v),
         "page  symbol           AIM  x (in)  y (in)  text\n"
-        "   1  Code39           ]A0   1.000   0.597  \"ABC-123\"\n"
-        "   1  note (refused)   -     1.000   2.861  \"Wrong char:  42\"\n"
-        "   2  Code39           ]A0   1.000   0.597  \"+B+C+F+I+L+T\"  full ASCII \"bcfilt\"\n"
+        "   1  Code39           ]A0   1.250   1.097  \"ABC-123\"\n"
+        "   1  note (refused)   -     1.250   3.361  \"Wrong char:  42\"\n"
+        "   2  Code39           ]A0   1.250   1.097  \"+B+C+F+I+L+T\"  full ASCII \"bcfilt\"\n"
         "2 symbols drawn, 2 decoded\n");
 
     options.scan.code39_extended = true;
@@ -81,11 +81,11 @@ TEST(verify, the_table_shows_every_byte_and_the_symbology_identifier) {
     EXPECT_EQ(
         bcfilt_sim::verify_report(v),
         "page  symbol           AIM  x (in)  y (in)  text\n"
-        "   1  Code128          ]C1   1.000   0.597  \"011234567890123110ABC\\x1D3710\"  GS1: "
+        "   1  Code128          ]C1   1.250   1.097  \"011234567890123110ABC\\x1D3710\"  GS1: "
         "(01) not allowed with (37); (37) needs (00); (37) needs (02) or (8026)\n"
-        "   1  Code128          ]C0   1.000   2.597  \"011234567890123110ABC\\x1D3710\"\n"
-        "   1  Code128          ]C0   1.000   4.597  \"A\\xE5\\x7F\"\n"
-        "   1  QRCode           ]Q1   1.000   6.650  \"\\x1B\\x7F\\x80\\xC9\\xFF\\\"\\\\Ab\\x00\"\n"
+        "   1  Code128          ]C0   1.250   3.097  \"011234567890123110ABC\\x1D3710\"\n"
+        "   1  Code128          ]C0   1.250   5.097  \"A\\xE5\\x7F\"\n"
+        "   1  QRCode           ]Q1   1.250   7.150  \"\\x1B\\x7F\\x80\\xC9\\xFF\\\"\\\\Ab\\x00\"\n"
         "4 symbols drawn, 4 decoded\n");
 }
 
@@ -100,7 +100,7 @@ TEST(verify, a_symbol_that_does_not_scan_is_reported) {
     EXPECT_FALSE(v.every_symbol_decoded);
     EXPECT_EQ(bcfilt_sim::verify_report(v),
               "page  symbol           AIM  x (in)  y (in)  text\n"
-              "page 1: 1 drawn, 0 decoded; drawn at (in): 1.000,1.000\n"
+              "page 1: 1 drawn, 0 decoded; drawn at (in): 1.250,1.500\n"
               "1 symbol drawn, 0 decoded\n");
 }
 
@@ -114,8 +114,8 @@ TEST(verify, a_symbol_crossed_by_text_counts_once) {
     const auto v = bcfilt_sim::verify_stream(filter(job), options);
     EXPECT_EQ(bcfilt_sim::scan_page(v.pages.at(0)).size(), 2u) << "the scanner's pieces";
     ASSERT_EQ(v.found.size(), 1u);
-    EXPECT_NEAR(v.found[0].top_inch, 1 - 60.0 / 72, 1.0 / 300);
-    EXPECT_NEAR(v.found[0].bottom_inch, 1, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].top_inch, origin_y_inch + 1 - 60.0 / 72, 1.0 / 300);
+    EXPECT_NEAR(v.found[0].bottom_inch, origin_y_inch + 1, 1.0 / 300);
     EXPECT_TRUE(v.every_symbol_decoded);
 }
 
@@ -195,7 +195,7 @@ TEST(bcfilt_host, verify_prints_the_table_and_exits_by_the_count) {
     EXPECT_NE(good.out.find("\"ABC-123\""), std::string::npos) << good.out;
     EXPECT_NE(good.out.find("   1  Code39           ]A0 "), std::string::npos) << good.out;
     EXPECT_NE(good.out.find("\"bcfilt\"  plain \"+B+C+F+I+L+T\""), std::string::npos) << good.out;
-    EXPECT_NE(good.out.find("note (refused)   -     1.000   2.861  \"Wrong char:  42\""),
+    EXPECT_NE(good.out.find("note (refused)   -     1.250   3.361  \"Wrong char:  42\""),
               std::string::npos)
         << good.out;
     EXPECT_NE(good.out.find("\n2 symbols drawn, 2 decoded\n"), std::string::npos) << good.out;
