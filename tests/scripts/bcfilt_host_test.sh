@@ -150,6 +150,21 @@ if "$host" --help | grep -q -- '--pages'; then
     grep -qF "bytes filtered" "$work/terminal.err" || fail "the progress line shows no bytes filtered"
   fi
 
+  # --paper: the sheet after a reset (A4 at 100 dpi: 827 x 1169 pixels, as
+  # the PNG's header says); a job's page size command still changes it.
+  png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'; }
+  run paper_a4 --paper a4 --dpi 100 --pages "$work/a4" -o /dev/null "$work/job.pcl"
+  expect_status paper_a4 0
+  [ "$(png_size "$work/a4/page-001.png")" = 827x1169 ] ||
+    fail "--paper a4: page of $(png_size "$work/a4/page-001.png") pixels"
+  { printf '%s' "${esc}E${esc}&l3A"; tail -c +3 "$work/job.pcl"; } > "$work/legal.pcl"
+  run paper_legal --paper a4 --dpi 100 --pages "$work/legal" -o /dev/null "$work/legal.pcl"
+  [ "$(png_size "$work/legal/page-001.png")" = 850x1400 ] ||
+    fail "ESC&l3A after --paper a4: page of $(png_size "$work/legal/page-001.png") pixels"
+  run paper_unknown --paper tabloid "$work/job.pcl"
+  expect_status paper_unknown 2
+  expect_err paper_unknown "--paper takes letter, legal"
+
   # A renderer warning names the filtered stream's offset and the job's. The
   # symbol before the unknown command makes the two differ.
   printf '%s' "${esc}(s24672TAB"$'\r'"^/^FROB;EXIT;" > "$work/warn.pcl"
