@@ -172,19 +172,25 @@ std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
             else if (last - c <= grow)
                 wide[at + size_t(c)] = 1;
     }
-    for (int c = 0; c < cols && grow != 0; ++c) {
-        int last = -(1 << 30);
-        for (int r = 0; r < rows; ++r)
-            if (wide[size_t(r) * size_t(cols) + size_t(c)])
-                last = r, grown[size_t(r) * size_t(cols) + size_t(c)] = 1;
-            else if (r - last <= grow)
-                grown[size_t(r) * size_t(cols) + size_t(c)] = 1;
-        last = 1 << 30;
-        for (int r = rows - 1; r >= 0; --r)
-            if (wide[size_t(r) * size_t(cols) + size_t(c)])
-                last = r;
-            else if (last - r <= grow)
-                grown[size_t(r) * size_t(cols) + size_t(c)] = 1;
+    // Down the columns, a row at a time (the map is stored by rows): the
+    // nearest widened cell above and below each cell of the row.
+    if (grow != 0) {
+        std::vector<int> last(size_t(cols), -(1 << 30));
+        for (int r = 0; r < rows; ++r) {
+            const size_t at = size_t(r) * size_t(cols);
+            for (int c = 0; c < cols; ++c) {
+                if (wide[at + size_t(c)]) last[size_t(c)] = r;
+                if (r - last[size_t(c)] <= grow) grown[at + size_t(c)] = 1;
+            }
+        }
+        std::fill(last.begin(), last.end(), 1 << 30);
+        for (int r = rows - 1; r >= 0; --r) {
+            const size_t at = size_t(r) * size_t(cols);
+            for (int c = 0; c < cols; ++c) {
+                if (wide[at + size_t(c)]) last[size_t(c)] = r;
+                if (last[size_t(c)] - r <= grow) grown[at + size_t(c)] = 1;
+            }
+        }
     }
 
     // Label the grown ink; the box of each label is that of its own ink.
