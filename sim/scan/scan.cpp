@@ -47,6 +47,24 @@ struct gray_view {
     uint8_t at(int x, int y) const {
         return pixels[size_t(y - area.top) * size_t(area.width()) + size_t(x - area.left)];
     }
+    // The box of the ink left within `b`; empty when there is none.
+    box ink_box(box b) const {
+        b = intersected(b, area);
+        if (b.empty()) return {};
+        box ink{b.right, b.bottom, b.left, b.top};
+        for (int y = b.top; y < b.bottom; ++y) {
+            const uint8_t* row = &pixels[size_t(y - area.top) * size_t(area.width())];
+            int x = b.left;
+            while (x < b.right && row[x - area.left] >= ink_threshold)
+                ++x;
+            if (x == b.right) continue;
+            int end = b.right;
+            while (row[end - 1 - area.left] >= ink_threshold)
+                --end;
+            ink = united(ink, box{x, y, end, y + 1});
+        }
+        return ink;
+    }
     void fill_white(box b) {
         b = intersected(b, area);
         if (b.empty()) return;
@@ -95,8 +113,9 @@ bool word_has_ink(uint64_t word) {
 }
 static_assert(ink_threshold == 128, "word_has_ink() tests the top bit");
 
-// Most rows, and most of every row, are white: they are passed over eight
-// pixels at a time, and only the pixels of words holding ink are looked at.
+// The rows of a row of cells are combined first (a byte's top bit is clear where any of
+// them holds ink), then the combined row is passed over eight pixels at a time, white
+// words skipped.
 ink_map map_ink(const page_image& page, int cell) {
     ink_map m;
     m.cell = cell;
@@ -107,21 +126,54 @@ ink_map map_ink(const page_image& page, int cell) {
     for (int x = 0; x < page.width; ++x)
         cell_of[size_t(x)] = x / m.cell;
     const auto width = size_t(page.width);
-    for (int y = 0; y < page.height; ++y) {
-        const uint8_t* row = &page.gray[size_t(y) * width];
-        auto* cells = &m.ink[size_t(y / m.cell) * size_t(m.cols)];
+    std::vector<uint8_t> combined(width);
+    for (int r = 0; r < m.rows; ++r) {
+        const int top = r * m.cell, bottom = std::min(top + m.cell, page.height);
+        std::memcpy(combined.data(), &page.gray[size_t(top) * width], width);
+        for (int y = top + 1; y < bottom; ++y) {
+            const uint8_t* row = &page.gray[size_t(y) * width];
+            size_t x = 0;
+            for (; x + 8 <= width; x += 8) {
+                uint64_t word, into;
+                std::memcpy(&word, row + x, sizeof word);
+                std::memcpy(&into, &combined[x], sizeof into);
+                into &= word;
+                std::memcpy(&combined[x], &into, sizeof into);
+            }
+            for (; x < width; ++x)
+                combined[x] &= row[x];
+        }
+        auto* cells = &m.ink[size_t(r) * size_t(m.cols)];
         size_t x = 0;
         for (; x + 8 <= width; x += 8) {
             uint64_t word;
-            std::memcpy(&word, row + x, sizeof word);
+            std::memcpy(&word, &combined[x], sizeof word);
             if (!word_has_ink(word)) continue;
             for (size_t i = x; i < x + 8; ++i)
-                if (row[i] < ink_threshold) cells[cell_of[i]] = 1;
+                if (combined[i] < ink_threshold) cells[cell_of[i]] = 1;
         }
         for (; x < width; ++x)
-            if (row[x] < ink_threshold) cells[cell_of[x]] = 1;
+            if (combined[x] < ink_threshold) cells[cell_of[x]] = 1;
     }
     return m;
+}
+
+// The number of ink pixels in `b`, counted eight at a time.
+long ink_pixels(const page_image& page, box b) {
+    long ink = 0;
+    for (int y = b.top; y < b.bottom; ++y) {
+        const uint8_t* row = &page.gray[size_t(y) * size_t(page.width)];
+        int x = b.left;
+        for (; x + 8 <= b.right; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + x, sizeof word);
+            // One per ink byte, summed into the top byte.
+            ink += long((((~word >> 7) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+        }
+        for (; x < b.right; ++x)
+            ink += row[x] < ink_threshold;
+    }
+    return ink;
 }
 
 // The map in cells of `cell` pixels from a finer one whose cells tile them (`cell` a
@@ -154,8 +206,7 @@ ink_map coarser_map(const ink_map& fine, const page_image& page, int cell) {
 std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
     const int cols = m.cols, rows = m.rows;
     const auto& ink = m.ink;
-    // Not grown: the ink itself is labelled.
-    std::vector<uint8_t> wide, grown(ink);
+    std::vector<uint8_t> wide, grown;
     if (grow != 0) wide.assign(ink.size(), 0), grown.assign(ink.size(), 0);
     for (int r = 0; r < rows && grow != 0; ++r) {
         const size_t at = size_t(r) * size_t(cols);
@@ -193,31 +244,86 @@ std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
         }
     }
 
-    // Label the grown ink; the box of each label is that of its own ink.
-    std::vector<box> blobs;
-    struct cell_at {
-        int r, c;
+    // Label the grown ink, 8-connected, as runs of cells joined to the runs they touch in
+    // the row above; the box of each label is that of its own ink. Labels are numbered in
+    // the order their first runs come, and a label joined to an earlier one takes its
+    // number: the blobs come in the order of their first cells, row by row.
+    struct cell_run {
+        int row, begin, end; // grown cells [begin, end) of the row
+        int label;
+        int ink_begin, ink_end; // the ink cells among them (none: ink_begin == ink_end)
     };
-    std::vector<cell_at> stack;
-    const size_t cells = grown.size();
-    for (size_t next = 0; next < cells; ++next) {
-        // The next unlabelled ink cell, looked for as memchr does.
-        const void* found = std::memchr(&grown[next], 1, cells - next);
-        if (!found) break;
-        next = size_t(static_cast<const uint8_t*>(found) - grown.data());
-        box b{1 << 30, 1 << 30, -1, -1};
-        grown[next] = 2;
-        stack.push_back({int(next / size_t(cols)), int(next % size_t(cols))});
-        while (!stack.empty()) {
-            const auto [r, c] = stack.back();
-            stack.pop_back();
-            if (ink[size_t(r) * size_t(cols) + size_t(c)]) b = united(b, box{c, r, c + 1, r + 1});
-            for (int rr = std::max(r - 1, 0); rr <= std::min(r + 1, rows - 1); ++rr)
-                for (int cc = std::max(c - 1, 0); cc <= std::min(c + 1, cols - 1); ++cc) {
-                    uint8_t& label = grown[size_t(rr) * size_t(cols) + size_t(cc)];
-                    if (label == 1) label = 2, stack.push_back({rr, cc});
+    const std::vector<uint8_t>& labelled = grow != 0 ? grown : ink; // not grown: the ink
+    std::vector<cell_run> runs;
+    std::vector<int> parent; // for each label, an earlier label of the same blob, or itself
+    auto root = [&parent](int label) {
+        while (parent[size_t(label)] != label)
+            label = parent[size_t(label)] = parent[size_t(parent[size_t(label)])];
+        return label;
+    };
+    size_t above_begin = 0, above_end = 0; // the runs of the row above
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* row = &labelled[size_t(r) * size_t(cols)];
+        const uint8_t* row_ink = &ink[size_t(r) * size_t(cols)];
+        const size_t row_begin = runs.size();
+        size_t above = above_begin;
+        for (int c = 0; c < cols;) {
+            // The next grown cell, passed over white eight cells at a time.
+            if (c + 8 <= cols) {
+                uint64_t word;
+                std::memcpy(&word, row + c, sizeof word);
+                if (word == 0) {
+                    c += 8;
+                    continue;
                 }
+            }
+            if (!row[c]) {
+                ++c;
+                continue;
+            }
+            cell_run run{r, c, c, -1, 0, 0};
+            while (run.end < cols && row[run.end])
+                ++run.end;
+            c = run.end;
+            int first = run.begin;
+            while (first < run.end && !row_ink[first])
+                ++first;
+            if (first < run.end) {
+                int last = run.end;
+                while (!row_ink[last - 1])
+                    --last;
+                run.ink_begin = first, run.ink_end = last;
+            }
+            // The runs above that touch this one, corners included.
+            while (above < above_end && runs[above].end < run.begin)
+                ++above;
+            for (size_t a = above; a < above_end && runs[a].begin <= run.end; ++a) {
+                const int other = root(runs[a].label);
+                if (run.label < 0)
+                    run.label = other;
+                else if (other != run.label) {
+                    const int keep = std::min(other, run.label);
+                    parent[size_t(std::max(other, run.label))] = keep;
+                    run.label = keep;
+                }
+            }
+            if (run.label < 0) {
+                run.label = int(parent.size());
+                parent.push_back(run.label);
+            }
+            runs.push_back(run);
         }
+        above_begin = row_begin, above_end = runs.size();
+    }
+
+    std::vector<box> cell_boxes(parent.size(), box{1 << 30, 1 << 30, -1, -1});
+    for (const cell_run& run : runs)
+        if (run.ink_begin < run.ink_end) {
+            box& b = cell_boxes[size_t(root(run.label))];
+            b = united(b, box{run.ink_begin, run.row, run.ink_end, run.row + 1});
+        }
+    std::vector<box> blobs;
+    for (const box& b : cell_boxes) {
         if (b.empty()) continue;
         blobs.push_back(box{b.left * m.cell, b.top * m.cell, std::min(b.right * m.cell, page.width),
                             std::min(b.bottom * m.cell, page.height)});
@@ -324,11 +430,7 @@ std::vector<box> finder_candidates(const page_image& page, const ink_map& m) {
         const bool left = solid_column(b.left + 1), right = solid_column(b.right - 2);
         if (!(top || bottom) || !(left || right)) continue;
         // A frame around other things is no symbol: a DataMatrix is about half ink.
-        long ink = 0;
-        for (int y = b.top; y < b.bottom; ++y)
-            for (int x = b.left; x < b.right; ++x)
-                ink += dark(x, y);
-        if (ink * 4 >= long(b.width()) * b.height()) found.push_back(b);
+        if (ink_pixels(page, b) * 4 >= long(b.width()) * b.height()) found.push_back(b);
     }
     return found;
 }
@@ -528,10 +630,12 @@ void scan_region(const page_image& page, box region, const scan_options& options
         if (f != ZXing::BarcodeFormat::MaxiCode) scanned |= f;
     const auto hints = hints_for(options, scanned);
     std::vector<found_symbol> here;
+    // zxing is given the ink not yet read, with the same margin around it.
+    box view = area;
     for (int attempt = 0; attempt < 32 && !scanned.empty(); ++attempt) {
-        const auto r = read_view(v, area, hints);
+        const auto r = read_view(v, view, hints);
         if (!r.isValid()) break;
-        auto s = to_found(r, v, area, options);
+        auto s = to_found(r, v, view, options);
         if (is_ean_upc(r.format()) && s.add_on.empty()) look_for_add_on(page, options, s);
         // A symbol read again although painted out: stop rather than loop.
         if (std::any_of(here.begin(), here.end(), [&](const found_symbol& h) {
@@ -541,6 +645,11 @@ void scan_region(const page_image& page, box region, const scan_options& options
         const int pad = std::max(2, int(0.3 * px_per_mm));
         v.fill_white(box{s.left - pad, s.top - pad, s.right + pad, s.bottom + pad});
         here.push_back(std::move(s));
+        const box left = v.ink_box(intersected(region, view));
+        if (left.empty()) break;
+        view = intersected(
+            box{left.left - margin, left.top - margin, left.right + margin, left.bottom + margin},
+            view);
     }
 
     // zxing-cpp 1.4 reads MaxiCode only from an image holding nothing but the symbol.
@@ -623,15 +732,25 @@ std::vector<found_symbol> scan_page(const page_image& page, const scan_options& 
     if (finders) fine = map_ink(page, finder_cell(page));
     const ink_map ink =
         fine && cell % fine->cell == 0 ? coarser_map(*fine, page, cell) : map_ink(page, cell);
+    const std::vector<box> candidates =
+        finders ? finder_candidates(page, *fine) : std::vector<box>{};
+    // A DataMatrix is a candidate: the DataMatrix reader, slow on bars and lines, is given
+    // only the regions that hold one.
+    auto no_data_matrix = formats;
+    no_data_matrix.setFlag(ZXing::BarcodeFormat::DataMatrix, false);
     std::vector<found_symbol> found;
-    for (const box& region : ink_regions(page, ink))
-        scan_region(page, region, options, formats, found);
+    for (const box& region : ink_regions(page, ink)) {
+        const bool finder = std::any_of(candidates.begin(), candidates.end(), [&](const box& c) {
+            return !intersected(c, region).empty();
+        });
+        scan_region(page, region, options, finder ? formats : no_data_matrix, found);
+    }
 
     // A DataMatrix that shares its region with other ink is missed when it does not lie on
     // the region's centre lines, and its reader gives up when ink stands close around it:
     // read it again alone, on white.
     if (finders)
-        for (const box& candidate : finder_candidates(page, *fine)) {
+        for (const box& candidate : candidates) {
             const bool known = std::any_of(found.begin(), found.end(), [&](const found_symbol& s) {
                 return !intersected(candidate, box_of(s)).empty();
             });
