@@ -202,8 +202,17 @@ ink_map coarser_map(const ink_map& fine, const page_image& page, int cell) {
     return m;
 }
 
-// The boxes (in page pixels) of the ink that joins up when grown by `grow` cells.
-std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
+// A piece of ink that joins up when grown: the box (in page pixels) of its ink, and whether
+// that ink is only an outline: thin bands along the box's edges around an inside without
+// ink (a frame, a table's ruling), which holds no symbol of its own.
+struct ink_blob {
+    box area;
+    bool outline = false;
+};
+
+// The pieces of ink that join up when grown by `grow` cells, in the order of their first
+// cells, row by row.
+std::vector<ink_blob> ink_blobs(const page_image& page, const ink_map& m, int grow) {
     const int cols = m.cols, rows = m.rows;
     const auto& ink = m.ink;
     std::vector<uint8_t> wide, grown;
@@ -317,16 +326,34 @@ std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
     }
 
     std::vector<box> cell_boxes(parent.size(), box{1 << 30, 1 << 30, -1, -1});
-    for (const cell_run& run : runs)
+    for (cell_run& run : runs) {
+        run.label = root(run.label);
         if (run.ink_begin < run.ink_end) {
-            box& b = cell_boxes[size_t(root(run.label))];
+            box& b = cell_boxes[size_t(run.label)];
             b = united(b, box{run.ink_begin, run.row, run.ink_end, run.row + 1});
         }
-    std::vector<box> blobs;
-    for (const box& b : cell_boxes) {
+    }
+    // An outline's bands are up to three cells (about 0.75 mm) wide; a piece of ink too
+    // small to have an inside is never one.
+    constexpr int band = 3;
+    std::vector<uint8_t> inked_inside(parent.size(), 0);
+    for (const cell_run& run : runs) {
+        const box& b = cell_boxes[size_t(run.label)];
+        if (run.row < b.top + band || run.row >= b.bottom - band) continue;
+        const uint8_t* row_ink = &ink[size_t(run.row) * size_t(cols)];
+        for (int c = std::max(run.ink_begin, b.left + band);
+             c < std::min(run.ink_end, b.right - band) && !inked_inside[size_t(run.label)]; ++c)
+            inked_inside[size_t(run.label)] = row_ink[c];
+    }
+    std::vector<ink_blob> blobs;
+    for (size_t label = 0; label < cell_boxes.size(); ++label) {
+        const box& b = cell_boxes[label];
         if (b.empty()) continue;
-        blobs.push_back(box{b.left * m.cell, b.top * m.cell, std::min(b.right * m.cell, page.width),
-                            std::min(b.bottom * m.cell, page.height)});
+        const bool has_inside = b.width() > 2 * band && b.height() > 2 * band;
+        blobs.push_back(
+            {box{b.left * m.cell, b.top * m.cell, std::min(b.right * m.cell, page.width),
+                 std::min(b.bottom * m.cell, page.height)},
+             has_inside && !inked_inside[label]});
     }
     return blobs;
 }
@@ -334,7 +361,14 @@ std::vector<box> ink_blobs(const page_image& page, const ink_map& m, int grow) {
 std::vector<box> ink_regions(const page_image& page, const ink_map& m) {
     const double px_per_mm = page.dpi / 25.4;
     // Grown by about 1 mm, bars, modules and the words of a line join up.
-    auto regions = ink_blobs(page, m, std::max(1, int(std::lround(px_per_mm / m.cell))));
+    const std::vector<ink_blob> blobs =
+        ink_blobs(page, m, std::max(1, int(std::lround(px_per_mm / m.cell))));
+    std::vector<box> regions;
+    std::vector<uint8_t> outline; // for each region
+    for (const ink_blob& blob : blobs) {
+        regions.push_back(blob.area);
+        outline.push_back(blob.outline);
+    }
 
     // Join side-by-side pieces of one linear symbol: wide spaces of large modules, and the
     // gap before an EAN/UPC add-on (up to 12 modules), are wider than the growth. The pieces
@@ -356,10 +390,16 @@ std::vector<box> ink_regions(const page_image& page, const ink_map& m) {
                 if (beside || stacked) {
                     regions[i] = united(a, b);
                     regions.erase(regions.begin() + long(j));
+                    outline[i] = false;
+                    outline.erase(outline.begin() + long(j));
                     joined = true;
                 }
             }
     }
+    // A frame's inside is read as the regions in it; the frame alone holds nothing (read
+    // whole, its box is a large image of little ink, slow to read).
+    for (size_t i = regions.size(); i-- > 0;)
+        if (outline[i]) regions.erase(regions.begin() + long(i));
 
     // Nothing smaller than the smallest symbol worth reading (a 10 x 10 DataMatrix of
     // 0.15 mm modules).
@@ -388,7 +428,8 @@ std::vector<box> finder_candidates(const page_image& page, const ink_map& m) {
         return page.gray[size_t(y) * size_t(page.width) + size_t(x)] < ink_threshold;
     };
     std::vector<box> found;
-    for (box b : ink_blobs(page, m, 0)) {
+    for (const ink_blob& blob : ink_blobs(page, m, 0)) {
+        box b = blob.area;
         if (std::min(b.width(), b.height()) < min_side / 2 ||
             std::max(b.width(), b.height()) < min_side ||
             std::max(b.width(), b.height()) > 7 * std::min(b.width(), b.height()))

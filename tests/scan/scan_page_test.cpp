@@ -248,6 +248,26 @@ TEST(scan_page, invoice_page_with_text_rules_and_symbols) {
     }
 }
 
+TEST(scan_page, symbols_against_a_frame_line_and_empty_frames) {
+    auto page = letter_page();
+    frame(page, {300, 300, 4800, 2600});
+    // Half a millimetre inside the frame's lines: their ink joins the frame's.
+    const auto dm = place(page, 316, 316, {BARCODE_DATAMATRIX, "against the frame", 8});
+    const auto code128 = place(page, 2000, 316, {BARCODE_CODE128, "UNDER THE LINE", 6});
+    // Frames, one inside the other, around nothing.
+    frame(page, {300, 3000, 4800, 6000});
+    frame(page, {600, 3300, 4500, 5700}, 12);
+
+    const auto found = timed_scan(page);
+    EXPECT_EQ(found.size(), 2u);
+    for (const auto& [text, where] : std::vector<std::pair<std::string, test::placed>>{
+             {"against the frame", dm}, {"UNDER THE LINE", code128}}) {
+        const auto* s = find_text(found, text);
+        ASSERT_NE(s, nullptr) << text;
+        expect_at(*s, where);
+    }
+}
+
 TEST(scan_page, large_and_small_modules) {
     auto page = letter_page();
     const auto big = place(page, 100, 100, {BARCODE_CODE39, "BIG", 24});
