@@ -2,6 +2,7 @@
 
 #include "sim/grade/linear.h"
 #include "sim/grade/matrix.h"
+#include "sim/grade/postal.h"
 
 namespace bcfilt_sim::grade {
 
@@ -26,8 +27,9 @@ symbol_grade grade_symbol(const page_image& page, const found_symbol& symbol,
     return none;
 }
 
-symbol_grade grade_postal(const page_image&, const postal_symbol&, const std::string& format,
-                          const print_options&) {
+symbol_grade grade_postal(const page_image& page, const postal_symbol& symbol,
+                          const std::string& format, const print_options& print) {
+    if (format == "IntelligentMail") return grade_intelligent_mail(page, symbol, print);
     symbol_grade none;
     none.why_not = format + ": its dimensions are not checked here";
     return none;

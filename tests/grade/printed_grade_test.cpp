@@ -321,4 +321,30 @@ TEST(printed_grade, turned_symbols_grade_as_upright_ones) {
     }
 }
 
+TEST(printed_grade, intelligent_mail_dimensions) {
+    const printed p = print(esc + "E" + esc + "*p300x900Y" + esc +
+                                "(s24790T0070012345612345678962701123401\r\n\f",
+                            600);
+    ASSERT_EQ(p.verified.found.size(), 1u);
+    const bcfilt_sim::decoded_symbol& s = p.verified.found[0];
+    ASSERT_TRUE(s.postal);
+    for (const double gain : {0.0, 1.0}) {
+        grade::print_options print;
+        print.gain_dots = gain;
+        const grade::symbol_grade r = grade::grade_postal(p.page(0), *s.postal, s.format, print);
+        ASSERT_TRUE(r.graded);
+        // 15 dots wide, 29 apart, 100 and 34 high (docs/manual/postal.md).
+        EXPECT_NEAR(value(r, "bar width"), (15 + gain) / 600, 1e-9);
+        EXPECT_NEAR(value(r, "bar pitch"), 29.0 / 600, 1e-3);
+        EXPECT_NEAR(value(r, "full bar height"), (100 + gain) / 600, 1e-9);
+        EXPECT_NEAR(value(r, "tracker height"), (34 + gain) / 600, 1e-9);
+        EXPECT_EQ(grade_at(r, "bar width"), gain == 0 ? 4 : 0); // at most 0.025 in
+        EXPECT_EQ(grade_at(r, "bar pitch"), 4);
+        EXPECT_EQ(grade_at(r, "clear zones"), 4);
+        EXPECT_EQ(r.label(), r.grade == 4 ? "pass" : "fail");
+    }
+    const grade::symbol_grade other = grade::grade_postal(p.page(0), *s.postal, "RM4SCC", {});
+    EXPECT_FALSE(other.graded);
+}
+
 } // namespace
