@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,23 @@ Pages:
 Pages are drawn, written and scanned one at a time, whatever the job's length.
 On a terminal, standard error shows the bytes filtered and the pages done.
 
+Grades (as a barcode verifier would grade the symbols once printed; see
+docs/manual/grades.md):
+  --grade               verify as --verify does and grade every symbol found:
+                        a grade column in the table ("3.5/06/660": grade,
+                        aperture, wavelength) and, after the data, the
+                        parameters graded below A
+  --print-gain DOTS     the printer's ink spread: bars DOTS dots wider, spaces
+                        as much narrower; negative for thin printing (default 0)
+  --aperture NN         the verifier's aperture: 03, 05, 06, 10 or 20 (default:
+                        chosen by the X dimension)
+  --reflectance PAPER,INK
+                        paper and ink reflectance in per cent (default 85,5)
+  --print-noise SD[,SEED]
+                        each dot's reflectance varies by SD per cent (default 0)
+  --min-grade G         exit with status 6 when a symbol grades below G (0 to 4,
+                        or A to D); implies --grade
+
 Page renderer warnings name the offset of the sequence or command in the
 filtered stream and the job bytes of the buffer whose filtering wrote it
 (--buffer-size 1 narrows that to one byte).
@@ -99,7 +117,8 @@ written; checked before the job runs where possible), 2 wrong usage)"
 with --verify: 3 when on some page fewer symbols decoded than the plug-in
 drew or a postal symbol was not read, else 4 when the plug-in refused a
 symbol (its note is on the page), else 5 when the job ended inside a request,
-string, escape sequence or command whose bytes the plug-in still held)"
+string, escape sequence or command whose bytes the plug-in still held, else
+6 when a symbol graded below --min-grade)"
 #endif
                               R"(.
 )";
@@ -108,6 +127,7 @@ string, escape sequence or command whose bytes the plug-in still held)"
 constexpr int exit_undecoded = 3;
 constexpr int exit_refused = 4;
 constexpr int exit_unfinished = 5;
+constexpr int exit_below_grade = 6;
 #endif
 
 struct options {
@@ -124,6 +144,10 @@ struct options {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool verify = false;
     bool full_ascii = false;
+#ifdef BCFILT_HOST_PAGES
+    std::optional<bcfilt_sim::grade::print_options> grade;
+    std::optional<double> min_grade;
+#endif
     std::string job;
 };
 
@@ -141,11 +165,60 @@ uint64_t parse_number(const std::string& option, const std::string& text, uint64
     return value;
 }
 
+double parse_decimal(const std::string& option, const std::string& text, double low, double high) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= low && value <= high))
+        throw usage_error(option + " needs a number from " + std::to_string(int(low)) + " to " +
+                          std::to_string(int(high)) + ", not '" + text + "'");
+    return value;
+}
+
+// "A,B" as A and B; B is nullopt where there is no comma.
+std::pair<std::string, std::optional<std::string>> split_pair(const std::string& text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return {text, std::nullopt};
+    return {text.substr(0, comma), text.substr(comma + 1)};
+}
+
 // Options that take no value.
 bool is_flag(const std::string& name) {
     return name == "-h" || name == "--help" || name == "-V" || name == "--version" ||
-           name == "--verify" || name == "--full-ascii";
+           name == "--verify" || name == "--full-ascii" || name == "--grade";
 }
+
+#ifdef BCFILT_HOST_PAGES
+// --grade and the printer model's options; each turns grading on.
+void parse_grade_option(options& parsed, const std::string& arg, const std::string& text) {
+    parsed.verify = true;
+    bcfilt_sim::grade::print_options& print = parsed.grade ? *parsed.grade : parsed.grade.emplace();
+    if (arg == "--print-gain") {
+        print.gain_dots = parse_decimal(arg, text, -10, 10);
+    } else if (arg == "--aperture") {
+        const int reference = static_cast<int>(parse_number(arg, text, 1, 20));
+        if (!bcfilt_sim::grade::is_aperture_reference(reference))
+            throw usage_error("--aperture takes 03, 05, 06, 10 or 20, not '" + text + "'");
+        print.aperture = reference;
+    } else if (arg == "--reflectance") {
+        const auto [paper, ink] = split_pair(text);
+        if (!ink) throw usage_error("--reflectance needs PAPER,INK in per cent, not '" + text + "'");
+        print.paper_reflectance = parse_decimal(arg, paper, 0, 100) / 100;
+        print.ink_reflectance = parse_decimal(arg, *ink, 0, 100) / 100;
+        if (print.ink_reflectance >= print.paper_reflectance)
+            throw usage_error("--reflectance: the ink must reflect less than the paper");
+    } else if (arg == "--print-noise") {
+        const auto [deviation, seed] = split_pair(text);
+        print.noise = parse_decimal(arg, deviation, 0, 100) / 100;
+        if (seed) print.noise_seed = static_cast<uint32_t>(parse_number(arg, *seed, 0, 0xFFFFFFFF));
+    } else if (arg == "--min-grade") {
+        constexpr std::string_view letters = "FDCBA";
+        if (text.size() == 1 && letters.find(text[0]) != std::string_view::npos && text != "F")
+            parsed.min_grade = double(letters.find(text[0])) - 0.5;
+        else
+            parsed.min_grade = parse_decimal(arg, text, 0, 4);
+    }
+}
+#endif
 
 options parse(int argc, char** argv) {
     options parsed;
@@ -244,6 +317,9 @@ options parse(int argc, char** argv) {
             parsed.full_ascii = true;
         } else if (arg == "-j" || arg == "--jobs") {
             parsed.threads = static_cast<int>(parse_number(arg, value(), 1, 256));
+        } else if (arg == "--grade" || arg == "--print-gain" || arg == "--aperture" ||
+                   arg == "--reflectance" || arg == "--print-noise" || arg == "--min-grade") {
+            parse_grade_option(parsed, arg, arg == "--grade" ? std::string() : value());
 #endif
         } else {
             throw usage_error("unknown option " + arg);
@@ -452,6 +528,7 @@ bcfilt_sim::verify_result print_pages(const std::vector<uint8_t>& stream, const 
     verify.paper = opts.paper;
     verify.scan.code39_extended = opts.full_ascii;
     verify.threads = opts.threads;
+    verify.grade = opts.grade;
     verify.read_symbols = opts.verify;
     verify.png = opts.pages.has_value();
     if (report)
@@ -552,8 +629,9 @@ int run(const options& opts) {
     if (opts.pages) prepare_pages_directory(*opts.pages);
     std::optional<bcfilt_sim::report_writer> report;
     if (opts.report)
-        report.emplace(*opts.report, bcfilt_sim::report_header{opts.job, opts.dpi,
-                                                               "bcfilt-host " BCFILT_VERSION});
+        report.emplace(*opts.report,
+                       bcfilt_sim::report_header{opts.job, opts.dpi, "bcfilt-host " BCFILT_VERSION,
+                                                 opts.grade.has_value()});
 #endif
 
     bcfilt_sim::printer printer(opts.library, opts.host, /*private_copy=*/false);
@@ -633,6 +711,12 @@ int run(const options& opts) {
     if (verified && !verified->every_symbol_decoded) return exit_undecoded;
     if (verified && !verified->notes.empty()) return exit_refused;
     if (verified && held > 0) return exit_unfinished;
+    if (verified && opts.min_grade &&
+        std::any_of(verified->found.begin(), verified->found.end(),
+                    [&](const bcfilt_sim::decoded_symbol& s) {
+                        return s.grade && s.grade->graded && s.grade->grade < *opts.min_grade - 1e-9;
+                    }))
+        return exit_below_grade;
 #endif
     return 0;
 }

@@ -89,6 +89,16 @@ std::string details_of(const decoded_symbol& symbol) {
     return escape_html(details);
 }
 
+// The grade as the verify table shows it, then each parameter graded below A.
+std::string grade_cell(const decoded_symbol& symbol) {
+    if (!symbol.grade || !symbol.grade->graded) return "<td>-</td>";
+    std::string cell = escape_html(symbol.grade->label()) + " " + symbol.grade->letter();
+    const std::vector<std::string> below = symbol.grade->below();
+    for (size_t i = 0; i < below.size(); ++i)
+        cell += (i == 0 ? ": " : ", ") + escape_html(below[i]);
+    return "<td class=\"grade\">" + cell + "</td>";
+}
+
 // Positions and sizes with a fixed number of decimals (the C locale's
 // decimal point: the host never sets another).
 std::string fixed(double value, int decimals) {
@@ -412,15 +422,15 @@ void report_writer::add_page(const report_page& page) {
         boxes += box_html(outline_of(*s), "symbol", item,
                           escape_html(s->format) + (identifier.empty() ? "" : " ") +
                               escape_html(identifier) + ": " + text);
-        symbol_rows_ += "<tr class=\"symbol\" data-item=\"" + item + "\" data-page=\"" + number +
-                        "\" data-left-in=\"" + fixed(s->left_inch, 4) + "\" data-top-in=\"" +
-                        fixed(s->top_inch, 4) + "\" data-width-in=\"" +
-                        fixed(s->right_inch - s->left_inch, 4) + "\" data-height-in=\"" +
-                        fixed(s->bottom_inch - s->top_inch, 4) + "\"><td>" + number + "</td><td>" +
-                        escape_html(s->format) + "</td><td>" +
-                        (identifier.empty() ? "-" : escape_html(identifier)) + "</td><td><code>" +
-                        text + "</code></td>" + position_cells(s->left_inch, s->top_inch) + "<td>" +
-                        details_of(*s) + "</td></tr>\n";
+        symbol_rows_ +=
+            "<tr class=\"symbol\" data-item=\"" + item + "\" data-page=\"" + number +
+            "\" data-left-in=\"" + fixed(s->left_inch, 4) + "\" data-top-in=\"" +
+            fixed(s->top_inch, 4) + "\" data-width-in=\"" + fixed(s->right_inch - s->left_inch, 4) +
+            "\" data-height-in=\"" + fixed(s->bottom_inch - s->top_inch, 4) + "\"><td>" + number +
+            "</td><td>" + escape_html(s->format) + "</td><td>" +
+            (identifier.empty() ? "-" : escape_html(identifier)) + "</td><td><code>" + text +
+            "</code></td>" + position_cells(s->left_inch, s->top_inch) +
+            (header_.graded ? grade_cell(*s) : "") + "<td>" + details_of(*s) + "</td></tr>\n";
     }
 
     // Messages, postal symbols that did not pass, and drawn symbols that
@@ -531,9 +541,10 @@ void report_writer::finish(const report_summary& summary) {
           tally_rows + "</tbody>\n</table>\n<h2>Warnings</h2>\n" + warnings +
           "</section>\n<section id=\"symbols\">\n<h2>Decoded symbols: " + std::to_string(symbols_) +
           "</h2>\n<table class=\"symbols\">\n<thead><tr><th>Page</th><th>Format</th><th>AIM</th>"
-          "<th>Text</th><th class=\"at\">x (in)</th><th class=\"at\">y (in)</th><th></th></tr>"
-          "</thead>\n<tbody>\n" +
-          (symbol_rows_.empty() ? none_row(7) : symbol_rows_) +
+          "<th>Text</th><th class=\"at\">x (in)</th><th class=\"at\">y (in)</th>" +
+          std::string(header_.graded ? "<th>Grade</th>" : "") +
+          "<th></th></tr></thead>\n<tbody>\n" +
+          (symbol_rows_.empty() ? none_row(header_.graded ? 8 : 7) : symbol_rows_) +
           "</tbody>\n</table>\n</section>\n<section id=\"problems\">\n<h2>Messages and symbols "
           "not decoded: " +
           std::to_string(problems_) +

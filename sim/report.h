@@ -24,6 +24,7 @@ struct report_header {
     std::string job;     // the job's name as given
     int dpi = 600;       // the pages' resolution as rendered and scanned
     std::string program; // what wrote the report: "bcfilt-host 0.1.0"
+    bool graded = false; // the symbols carry grades: a grade column in their table
 };
 
 // A page's picture in the report: a PNG, embedded in the HTML file.

@@ -1,5 +1,6 @@
 #include "sim/verify.h"
 
+#include "sim/grade/grade.h"
 #include "sim/scan/postal_decode.h"
 
 #include <zint.h>
@@ -43,27 +44,32 @@ std::string quoted_bytes(std::string_view bytes) {
 }
 
 // The columns: page, symbology, the symbology identifier the decoder reports
-// ("-" where none does), the position; the text follows. The header is
-// written with the same widths.
+// ("-" where none does), the position, when graded the grade; the text
+// follows. The header is written with the same widths.
 std::string row_head(int page, const std::string& what, const std::string& identifier, double x,
-                     double y) {
-    char head[96];
+                     double y, const std::string* grade = nullptr) {
+    char head[128];
     std::snprintf(head, sizeof head, "%4d  %-16s %-3s %7.3f %7.3f  ", page + 1, what.c_str(),
                   identifier.empty() ? "-" : identifier.c_str(), x, y);
-    return head;
+    if (grade == nullptr) return head;
+    char column[32];
+    std::snprintf(column, sizeof column, "%-11s", grade->c_str());
+    return head + std::string(column);
 }
 
-std::string table_header() {
+std::string table_header(bool graded) {
     char header[96];
-    std::snprintf(header, sizeof header, "%4s  %-16s %-3s %7s %7s  text\n", "page", "symbol", "AIM",
-                  "x (in)", "y (in)");
-    return header;
+    std::snprintf(header, sizeof header, "%4s  %-16s %-3s %7s %7s  %s", "page", "symbol", "AIM",
+                  "x (in)", "y (in)", graded ? "grade      " : "");
+    return header + std::string("text\n");
 }
 
 std::string row(int page, const std::string& what, const std::string& identifier, double x,
-                double y, std::string_view text) {
-    return row_head(page, what, identifier, x, y) + quoted_bytes(text) + "\n";
+                double y, std::string_view text, const std::string* grade = nullptr) {
+    return row_head(page, what, identifier, x, y, grade) + quoted_bytes(text) + "\n";
 }
+
+const std::string no_grade = "-";
 
 // What the table shows of a symbol: the bytes the decoder read, as the
 // symbol carries them, not a character set's reading of them (zxing-cpp's
@@ -302,7 +308,8 @@ void verify_postal_symbols(page_check& check, const page_image& page) {
 
 // The scanner's symbols on the page, then the postal symbols among them,
 // top to bottom.
-void read_symbols(page_check& check, const page_image& page, const scan_options& options) {
+void read_symbols(page_check& check, const page_image& page, const scan_options& options,
+                  const std::optional<grade::print_options>& grading) {
     const double dpi = page.dpi;
     std::vector<found_symbol> found = scan_page(page, options);
     merge_pieces(found, page.dpi);
@@ -322,6 +329,10 @@ void read_symbols(page_check& check, const page_image& page, const scan_options&
     }
     const size_t scanned_end = check.found.size();
     verify_postal_symbols(check, page);
+    if (grading)
+        for (decoded_symbol& s : check.found)
+            s.grade = s.postal ? grade::grade_postal(page, *s.postal, s.format, *grading)
+                               : grade::grade_symbol(page, s.scanned, *grading);
     if (check.found.size() > scanned_end)
         std::stable_sort(check.found.begin(), check.found.end(),
                          [](const decoded_symbol& a, const decoded_symbol& b) {
@@ -342,7 +353,7 @@ page_check check_page(rendered_page& page, const verify_options& options) {
         ++(decodable_here(mark.identifier) ? check.tally.drawn : check.tally.unchecked);
     if (options.png) check.png = encode_png(page.image);
     if (options.picture) check.picture = options.picture(page.image);
-    if (options.read_symbols) read_symbols(check, page.image, options.scan);
+    if (options.read_symbols) read_symbols(check, page.image, options.scan, options.grade);
     check.tally.decoded = static_cast<int>(check.found.size());
     return check;
 }
@@ -518,6 +529,7 @@ verify_result verify_pages(std::span<const uint8_t> filtered_stream, const verif
         ++(decodable_here(mark.identifier) ? result.tally[page].drawn
                                            : result.tally[page].unchecked);
     }
+    result.graded = options.grade.has_value();
     result.every_symbol_decoded =
         result.unread.empty() &&
         std::all_of(result.tally.begin(), result.tally.end(),
@@ -561,9 +573,11 @@ std::string verify_report(const verify_result& result) {
         std::string text;
     };
     std::vector<line> lines;
+    const bool graded = result.graded;
     for (const decoded_symbol& s : result.found) {
+        const std::string label = s.grade ? s.grade->label() : no_grade;
         std::string text = row(s.page, s.format, s.postal ? "" : s.scanned.symbology_identifier,
-                               s.left_inch, s.top_inch, content_of(s));
+                               s.left_inch, s.top_inch, content_of(s), graded ? &label : nullptr);
         // Code 39 reads two ways; the other reading, where it differs, helps
         // tell a full-ASCII symbol from a plain one.
         const auto& full_ascii = s.scanned.code39_full_ascii;
@@ -581,20 +595,29 @@ std::string verify_report(const verify_result& result) {
             text.pop_back();
             text += "  " + s.gs1->summary() + "\n";
         }
+        if (s.grade && s.grade->graded && s.grade->grade < 3.5) {
+            text.pop_back();
+            std::string below;
+            for (const std::string& p : s.grade->below())
+                below += (below.empty() ? "" : ", ") + p;
+            text += "  below A: " + below + "\n";
+        }
         lines.push_back({s.page, s.top_inch, s.left_inch, std::move(text)});
     }
     for (const unread_symbol& u : result.unread)
         lines.push_back(
             {u.page, u.y_inch, u.x_inch,
-             row_head(u.page, u.format, "", u.x_inch, u.y_inch) + "not read: " + u.why + "\n"});
+             row_head(u.page, u.format, "", u.x_inch, u.y_inch, graded ? &no_grade : nullptr) +
+                 "not read: " + u.why + "\n"});
     for (const note_record& n : result.notes)
         lines.push_back({n.page, n.y_inch, n.x_inch,
-                         row(n.page, "note (refused)", "", n.x_inch, n.y_inch, n.text)});
+                         row(n.page, "note (refused)", "", n.x_inch, n.y_inch, n.text,
+                             graded ? &no_grade : nullptr)});
     std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
         return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
     });
 
-    std::string report = table_header();
+    std::string report = table_header(graded);
     for (const line& l : lines)
         report += l.text;
 

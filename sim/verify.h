@@ -5,6 +5,8 @@
 #pragma once
 
 #include "sim/gs1/lint.h"
+#include "sim/grade/grades.h"
+#include "sim/grade/model.h"
 #include "sim/render/render.h"
 #include "sim/scan/postal_reader.h"
 #include "sim/scan/scan.h"
@@ -37,6 +39,9 @@ struct verify_options {
     // When set, made of every page (page_check::picture) on the thread that
     // checks it, before its pixels are reused: the report's pictures.
     std::function<page_picture(const page_image&)> picture;
+    // Grade every symbol found as a verifier would once printed so
+    // (sim/grade/grade.h).
+    std::optional<grade::print_options> grade;
 };
 
 // A symbol the scanner decoded, or a postal symbol the bar reader read,
@@ -60,6 +65,7 @@ struct decoded_symbol {
     // GS1 symbols (FNC1 first: ]C1, ]d2, ]Q3, ]e0...): their data checked
     // against the whole AI table; the table notes the findings.
     std::optional<gs1::lint_result> gs1;
+    std::optional<grade::symbol_grade> grade; // verify_options::grade given
 };
 
 // A postal symbol the stream announced that was not found near its mark,
@@ -120,6 +126,7 @@ struct verify_result {
     // On every page at least as many symbols decoded as were drawn, and no
     // postal symbol unread.
     bool every_symbol_decoded = true;
+    bool graded = false; // verify_options::grade given
 };
 
 // Throws as render_stream() and scan_page() do.
@@ -137,7 +144,9 @@ verify_result verify_stream(std::span<const uint8_t> filtered_stream, const veri
 // decoder reports ("]C1" GS1-128, "]C0" Code 128, ...; "-" for postal
 // symbols and notes) and, quoted, the bytes the symbol carries
 // (found_symbol::bytes, not zxing-cpp's UTF-8 text; postal symbols: text),
-// control bytes, DEL and bytes from 0x80 up as \xHH.
+// control bytes, DEL and bytes from 0x80 up as \xHH. Graded: a grade
+// column after the position ("-" where nothing is graded), and after the
+// text the parameters graded below A.
 std::string verify_report(const verify_result& result);
 
 } // namespace bcfilt_sim
