@@ -165,6 +165,7 @@ uint64_t parse_number(const std::string& option, const std::string& text, uint64
     return value;
 }
 
+#ifdef BCFILT_HOST_PAGES
 double parse_decimal(const std::string& option, const std::string& text, double low, double high) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -180,6 +181,7 @@ std::pair<std::string, std::optional<std::string>> split_pair(const std::string&
     if (comma == std::string::npos) return {text, std::nullopt};
     return {text.substr(0, comma), text.substr(comma + 1)};
 }
+#endif
 
 // Options that take no value.
 bool is_flag(const std::string& name) {
