@@ -294,6 +294,20 @@ std::vector<named_job> worst_jobs() {
                     font_request(24820, "", counted(capitals(1500)))});
     jobs.push_back(
         {"Data Matrix, 1,200 mixed", font_request(24820, "", counted(mixed_text(1200)))});
+    // The options' searches and checks: every encodation, the mixed QR
+    // split, GS1 with ECI, Latin-1 Code 128.
+    jobs.push_back({"Data Matrix, every encodation, 1,200 mixed",
+                    font_request(24820, "3x", counted(mixed_text(1200)))});
+    jobs.push_back({"Data Matrix, every encodation, 1,500 bytes above 127",
+                    font_request(24820, "3x26e", counted(high_bytes(1500)))});
+    jobs.push_back({"QR Code version 40-L, dense, 2,900 mixed",
+                    font_request(24861, "1p3x26e", counted(mixed_text(2900)))});
+    jobs.push_back({"GS1 QR Code", font_request(24861, "1x",
+                                                counted("0109501101530003\x81"
+                                                        "10ABC123\x81"
+                                                        "2112345"))});
+    jobs.push_back({"Code 128 Latin-1, 3,000 bytes above 127",
+                    font_request(24700, "4x", counted(high_bytes(3000)))});
     jobs.push_back({"PDF417, 2,710 digits", font_request(24850, "", counted(digits(2710)))});
     jobs.push_back({"PDF417, 700 bytes", font_request(24850, "", counted(binary(700)))});
     jobs.push_back({"PDF417, 1,200 mixed", font_request(24850, "", counted(mixed_text(1200)))});
@@ -356,12 +370,11 @@ std::vector<named_job> worst_jobs() {
     // terminated XBAR data without its end text; then a universal exit ends
     // a streamed symbol and raw data in the middle.
     jobs.push_back({"data read again, two deep",
-                    host + "XBCP 0,8;XBCP 1,4;BARC 100;XBAR 0;" + std::string(3600, 'x') +
-                        ";EXIT;",
+                    host + "XBCP 0,8;XBCP 1,4;BARC 100;XBAR 0;" + std::string(3600, 'x') + ";EXIT;",
                     outcome::refused});
-    jobs.push_back({"universal exit inside requests",
-                    host + "UNIT D;BARC 120,10,1,24;TEXT 'AB';BARC 100;" + mixed_text(300) + esc +
-                        "%-12345X"});
+    jobs.push_back(
+        {"universal exit inside requests", host + "UNIT D;BARC 120,10,1,24;TEXT 'AB';BARC 100;" +
+                                               mixed_text(300) + esc + "%-12345X"});
     // The barcode escape sequence and the stream's own sections.
     jobs.push_back({"ESC i, Code 128", esc + "iT12B" + mixed_text(99) + "\\"});
     jobs.push_back({"ESC i, EAN-13", esc + "iT5B400638133393?\\"});
