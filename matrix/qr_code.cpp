@@ -108,16 +108,6 @@ error_code add_error_correction(qr_workspace& ws, binary_field& field, const qr_
     return error_none;
 }
 
-uint32_t choose_mask(qr_workspace& ws, uint32_t side) {
-    for (uint32_t m = 0; m < qr_mask_count; ++m) {
-        qr_apply_mask(ws, side, m);
-        ws.penalties[m] = qr_penalty(ws.masked, side, ws.covered).total();
-    }
-    const uint32_t best = qr_pick_mask(ws.penalties);
-    if (best != qr_mask_count - 1) qr_apply_mask(ws, side, best);
-    return best;
-}
-
 } // namespace
 
 error_code resolve_qr_options(const qr_given_options& given, qr_options& options) {
@@ -195,7 +185,7 @@ error_code encode_qr_symbol(std::span<const uint8_t> data, const qr_options& opt
     qr_place_codewords(ws, version, std::span(ws.codewords).first(blocks.total_codewords));
     uint32_t mask = 0;
     if (options.mask == qr_mask_automatic) {
-        mask = choose_mask(ws, side);
+        mask = qr_choose_mask(ws, side);
     } else {
         // A forced mask needs no scores: none of them could change it.
         mask = uint32_t(options.mask);

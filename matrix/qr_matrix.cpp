@@ -48,11 +48,24 @@ static_assert([] {
     return true;
 }());
 
-constexpr uint32_t bit_count(uint32_t v) {
+// The set bits of each byte, in that byte: sums of a few of them count many
+// words' bits with one fold at the end.
+constexpr uint32_t byte_counts(uint32_t v) {
     v = v - ((v >> 1) & 0x55555555);
     v = (v & 0x33333333) + ((v >> 2) & 0x33333333);
-    return (((v + (v >> 4)) & 0x0F0F0F0F) * 0x01010101) >> 24;
+    return (v + (v >> 4)) & 0x0F0F0F0F;
 }
+
+constexpr uint32_t sum_of_bytes(uint32_t v) {
+    v = (v & 0x00FF00FF) + ((v >> 8) & 0x00FF00FF);
+    return (v + (v >> 16)) & 0xFFFF;
+}
+
+constexpr uint32_t bit_count(uint32_t v) {
+    return (byte_counts(v) * 0x01010101) >> 24;
+}
+
+static_assert(qr_row_words * 4 * 8 <= 255);
 
 constexpr uint32_t words_of(uint32_t side) {
     return (side + word_bits - 1) / word_bits;
@@ -269,6 +282,9 @@ void score_rows(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
     for (uint32_t r = 0; r < side; ++r) {
         const auto row = rows.subspan(size_t(r) * qr_row_words, qr_row_words);
         uint32_t run_carry = 0; // a six-window at the last column of the word before
+        // Summed in bytes, without branches: at most 8 + 3 x 8 and 8 a byte
+        // per word.
+        uint32_t run_bytes = 0, dark_bytes = 0;
         for (uint32_t x = 0; x < words; ++x) {
             const uint32_t lo = row[x], hi = x + 1 < words ? row[x + 1] : 0;
             // s_k: the module k columns to the right.
@@ -282,29 +298,35 @@ void score_rows(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
             const uint32_t starts = six & ~(six << 1 | run_carry);
             run_carry = six >> 31;
             // A run of k scores k - 2: one per six-window, 3 more per run.
-            if (six != 0) parts.runs += bit_count(six) + 3 * bit_count(starts);
+            run_bytes += byte_counts(six) + 3 * byte_counts(starts);
             const uint32_t finder = lo & ~s1 & s2 & s3 & s4 & ~s5 & s6 & finder_starts[x];
             if (finder != 0) parts.finders += finder_score * bit_count(finder);
-            dark += bit_count(lo);
+            dark_bytes += byte_counts(lo);
         }
+        parts.runs += sum_of_bytes(run_bytes);
+        dark += sum_of_bytes(dark_bytes);
     }
 }
 
-// Penalty parts 1 and 3 down the columns, 32 columns at a time.
+// Penalty parts 1 and 3 down the columns, 32 columns at a time, until the
+// parts pass `limit`.
 void score_columns(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
-                   qr_penalty_parts& parts) {
+                   qr_penalty_parts& parts, uint32_t limit) {
     constexpr uint32_t finder_score = 40;
     const uint32_t words = words_of(side);
-    for (uint32_t x = 0; x < words; ++x) {
+    for (uint32_t x = 0; x < words && parts.total() <= limit; ++x) {
+        static_assert(qr_max_side * 64 <= 0xFFFF);
         const uint32_t valid = prefix_mask(x, side);
         auto at = [&](uint32_t r) { return rows[size_t(r) * qr_row_words + x]; };
         uint32_t previous_six = 0;
+        uint32_t run_halves = 0; // summed in two halves, at most 64 each per row
         uint32_t a0 = at(0), a1 = at(1), a2 = at(2), a3 = at(3), a4 = at(4);
         for (uint32_t r = 0; r + 5 < side; ++r) {
             const uint32_t a5 = at(r + 5);
             const uint32_t six =
                 ~(a0 ^ a1) & ~(a1 ^ a2) & ~(a2 ^ a3) & ~(a3 ^ a4) & ~(a4 ^ a5) & valid;
-            if (six != 0) parts.runs += bit_count(six) + 3 * bit_count(six & ~previous_six);
+            const uint32_t bytes = byte_counts(six) + 3 * byte_counts(six & ~previous_six);
+            run_halves += (bytes & 0x00FF00FF) + ((bytes >> 8) & 0x00FF00FF);
             previous_six = six;
             if (r + 6 < side) {
                 const uint32_t finder = a0 & ~a1 & a2 & a3 & a4 & ~a5 & at(r + 6);
@@ -312,6 +334,7 @@ void score_columns(std::span<const uint32_t, qr_packed_words> rows, uint32_t sid
             }
             a0 = a1, a1 = a2, a2 = a3, a3 = a4, a4 = a5;
         }
+        parts.runs += (run_halves & 0xFFFF) + (run_halves >> 16);
     }
 }
 
@@ -327,9 +350,10 @@ class block_scorer {
             valid_[x] = prefix_mask(x, side);
     }
 
-    uint32_t score() {
+    // The score, or once it passes `limit`, the score so far.
+    uint32_t score(uint32_t limit) {
         uint32_t total = 0;
-        for (uint32_t r = 0; r + 1 < side_; ++r)
+        for (uint32_t r = 0; r + 1 < side_ && total <= limit; ++r)
             for (uint32_t dark = 0; dark <= 1; ++dark)
                 total += score_row(r, dark != 0);
         return total;
@@ -440,19 +464,61 @@ uint32_t balance_score(uint32_t dark, uint32_t side) {
     return uint32_t(d < 0 ? -d : d) / step * step_score;
 }
 
+// The parts after the blocks, or once they pass `limit`, the parts so far.
+void add_blocks(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
+                std::span<uint32_t, qr_packed_words> covered, uint32_t limit,
+                qr_penalty_parts& parts) {
+    std::fill_n(covered.begin(), size_t(side) * qr_row_words, 0u);
+    block_scorer blocks(rows, side, covered);
+    parts.blocks = blocks.score(limit - parts.total());
+}
+
 } // namespace
 
 qr_penalty_parts qr_penalty(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
-                            std::span<uint32_t, qr_packed_words> covered) {
+                            std::span<uint32_t, qr_packed_words> covered, uint32_t limit) {
     qr_penalty_parts parts;
     uint32_t dark = 0;
     score_rows(rows, side, parts, dark);
-    score_columns(rows, side, parts);
-    std::fill_n(covered.begin(), size_t(side) * qr_row_words, 0u);
-    block_scorer blocks(rows, side, covered);
-    parts.blocks = blocks.score();
     parts.balance = balance_score(dark, side);
+    score_columns(rows, side, parts, limit);
+    if (parts.total() <= limit) add_blocks(rows, side, covered, limit, parts);
     return parts;
+}
+
+uint32_t qr_choose_mask(qr_workspace& ws, uint32_t side) {
+    // The rows of every mask first; then the masks in the order of their
+    // rows' score, each scored on only while it stays at or below the best
+    // so far. A mask that passes the best cannot win, and one that ties with
+    // the best is scored in full, so the pick is that of full scores.
+    std::array<qr_penalty_parts, qr_mask_count> parts{};
+    std::array<uint8_t, qr_mask_count> order{};
+    for (uint32_t m = 0; m < qr_mask_count; ++m) {
+        qr_apply_mask(ws, side, m);
+        uint32_t dark = 0;
+        score_rows(ws.masked, side, parts[m], dark);
+        parts[m].balance = balance_score(dark, side);
+        // Inserted in order (std::stable_sort would take memory).
+        uint32_t k = m;
+        for (; k > 0 && parts[order[k - 1]].total() > parts[m].total(); --k)
+            order[k] = order[k - 1];
+        order[k] = uint8_t(m);
+    }
+    uint32_t best = UINT32_MAX, applied = qr_mask_count - 1;
+    for (const uint8_t m : order) {
+        qr_penalty_parts& p = parts[m];
+        if (p.total() <= best) {
+            qr_apply_mask(ws, side, m);
+            applied = m;
+            score_columns(ws.masked, side, p, best);
+            if (p.total() <= best) add_blocks(ws.masked, side, ws.covered, best, p);
+            best = std::min(best, p.total());
+        }
+        ws.penalties[m] = p.total();
+    }
+    const uint32_t chosen = qr_pick_mask(ws.penalties);
+    if (chosen != applied) qr_apply_mask(ws, side, chosen);
+    return chosen;
 }
 
 uint32_t qr_pick_mask(std::span<const uint32_t, qr_mask_count> penalties) {

@@ -47,9 +47,15 @@ void qr_place_codewords(qr_workspace& workspace, uint32_t version,
 void qr_apply_mask(qr_workspace& workspace, uint32_t side, uint32_t mask);
 
 // The penalty of `rows` (packed rows of `side` modules); `covered` is scratch
-// of the same size.
+// of the same size. Scoring stops once the parts pass `limit`: a mask that
+// scores more than the best so far cannot win, its parts so far say so.
 qr_penalty_parts qr_penalty(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
-                            std::span<uint32_t, qr_packed_words> covered);
+                            std::span<uint32_t, qr_packed_words> covered,
+                            uint32_t limit = UINT32_MAX);
+
+// The mask with the lowest penalty (of equal ones the higher), its scores in
+// workspace.penalties and the symbol under it in workspace.masked.
+uint32_t qr_choose_mask(qr_workspace& workspace, uint32_t side);
 
 // The mask with the lowest penalty; of equal ones the higher mask.
 uint32_t qr_pick_mask(std::span<const uint32_t, qr_mask_count> penalties);

@@ -36,7 +36,9 @@ struct qr_workspace {
     std::array<uint16_t, qr_group_count * qr_max_segments> segments;
     std::array<uint16_t, qr_group_count> segment_count;
     std::array<uint32_t, qr_group_count> segment_bits;
-    std::array<uint32_t, qr_mask_count> penalties; // of the last symbol scored
+    // Of the last symbol scored; a mask that lost may hold only its score up
+    // to the point where it passed the best so far.
+    std::array<uint32_t, qr_mask_count> penalties;
 };
 static_assert(sizeof(qr_workspace) <= 169160);
 static_assert(alignof(qr_workspace) <= 4);

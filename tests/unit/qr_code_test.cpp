@@ -823,8 +823,19 @@ TEST(qr_penalty, matches_the_plain_reading_on_random_matrices) {
             for (auto& row : m)
                 for (auto& v : row)
                     v = uint8_t(int(random() % 100) < density);
-            expect_parts(packed_penalty(m), reference_penalty(m),
-                         "side " + std::to_string(side) + " density " + std::to_string(density));
+            const std::string what =
+                "side " + std::to_string(side) + " density " + std::to_string(density);
+            const qr_penalty_parts want = reference_penalty(m);
+            expect_parts(packed_penalty(m), want, what);
+            // A limit below the score stops past it, one at the score does not.
+            static qr_packed_rows rows, covered;
+            rows = pack(m);
+            for (uint32_t limit : {0u, want.total() / 3, want.total() - 1}) {
+                const uint32_t got = qr_penalty(rows, side, covered, limit).total();
+                EXPECT_GT(got, limit) << what;
+                EXPECT_LE(got, want.total()) << what;
+            }
+            expect_parts(qr_penalty(rows, side, covered, want.total()), want, what);
         }
 }
 
@@ -865,10 +876,19 @@ TEST(qr_penalty, symbols_keep_the_best_scored_mask) {
                     m[i][j] = uint8_t(base ^ (maskable && qr_mask_applies(mask, i, j)));
                 }
             want[mask] = reference_penalty(m).total();
-            EXPECT_EQ(workspace.penalties[mask], want[mask])
-                << "version " << symbol.version << " mask " << mask;
         }
-        EXPECT_EQ(symbol.mask, qr_pick_mask(want)) << "version " << symbol.version;
+        const uint32_t best = qr_pick_mask(want);
+        EXPECT_EQ(symbol.mask, best) << "version " << symbol.version;
+        EXPECT_EQ(workspace.penalties[best], want[best]) << "version " << symbol.version;
+        // A mask that lost was scored in full or until it passed a better one.
+        for (uint32_t mask = 0; mask < 8; ++mask) {
+            EXPECT_LE(workspace.penalties[mask], want[mask])
+                << "version " << symbol.version << " mask " << mask;
+            if (workspace.penalties[mask] != want[mask]) {
+                EXPECT_GT(workspace.penalties[mask], want[best])
+                    << "version " << symbol.version << " mask " << mask;
+            }
+        }
     }
 }
 
