@@ -20,11 +20,23 @@ using mask_row = std::array<uint32_t, qr_row_words>;
 using mask_row_table =
     std::array<std::array<std::array<uint32_t, mask_words>, mask_row_period>, qr_mask_count>;
 
+// One period of each mask, bit j of a row the column j; the conditions
+// themselves stay out of the library's text.
+constexpr auto mask_periods = [] {
+    std::array<std::array<uint8_t, mask_row_period>, qr_mask_count> periods{};
+    for (uint32_t m = 0; m < qr_mask_count; ++m)
+        for (uint32_t i = 0; i < mask_row_period; ++i)
+            for (uint32_t j = 0; j < mask_column_period; ++j)
+                if (qr_mask_applies(m, i, j)) periods[m][i] |= uint8_t(1u << j);
+    return periods;
+}();
+
 void fill_mask_rows(mask_row_table& table) {
     for (uint32_t m = 0; m < qr_mask_count; ++m)
         for (uint32_t i = 0; i < mask_row_period; ++i)
             for (uint32_t j = 0; j < mask_words * word_bits; ++j)
-                if (qr_mask_applies(m, i, j)) table[m][i][j / word_bits] |= 1u << (j % word_bits);
+                if ((mask_periods[m][i] >> (j % mask_column_period)) & 1)
+                    table[m][i][j / word_bits] |= 1u << (j % word_bits);
 }
 
 // 1.1 KB that the library's text does without.
@@ -269,69 +281,93 @@ void qr_apply_mask(qr_workspace& ws, uint32_t side, uint32_t mask) {
 
 namespace {
 
-// Penalty parts 1 and 3 and the dark count along the rows.
-void score_rows(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
-                qr_penalty_parts& parts, uint32_t& dark) {
+// The modules 1 to 6 columns to the right of each module of word x.
+struct row_shifts {
+    uint32_t s0, s1, s2, s3, s4, s5, s6; // s0 the word itself
+};
+row_shifts shifts_of(uint32_t lo, uint32_t hi) {
+    return {lo,
+            lo >> 1 | hi << 31,
+            lo >> 2 | hi << 30,
+            lo >> 3 | hi << 29,
+            lo >> 4 | hi << 28,
+            lo >> 5 | hi << 27,
+            lo >> 6 | hi << 26};
+}
+
+// Where `length` modules of a row fit: columns up to side - length.
+mask_row starts_of(uint32_t side, uint32_t length) {
+    mask_row starts;
+    for (uint32_t x = 0; x < qr_row_words; ++x)
+        starts[x] = prefix_mask(x, side + 1 - length);
+    return starts;
+}
+
+// Penalty part 1 along the rows, part 3 along the rows and down the columns,
+// and the dark count. A run of k scores k - 2: one per six-window, 3 more
+// per run. Counts are summed in bytes, without branches: at most 8 + 3 x 8
+// a byte per word or row step.
+void score_rows_and_finders(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
+                            qr_penalty_parts& parts, uint32_t& dark) {
     constexpr uint32_t finder_score = 40;
     const uint32_t words = words_of(side);
-    mask_row six_starts, finder_starts; // columns where six, or seven, modules fit
-    for (uint32_t x = 0; x < qr_row_words; ++x) {
-        six_starts[x] = prefix_mask(x, side - 5);
-        finder_starts[x] = prefix_mask(x, side - 6);
-    }
+    const mask_row six_starts = starts_of(side, 6), finder_starts = starts_of(side, 7);
+    uint32_t finders = 0;
     for (uint32_t r = 0; r < side; ++r) {
         const auto row = rows.subspan(size_t(r) * qr_row_words, qr_row_words);
         uint32_t run_carry = 0; // a six-window at the last column of the word before
-        // Summed in bytes, without branches: at most 8 + 3 x 8 and 8 a byte
-        // per word.
         uint32_t run_bytes = 0, dark_bytes = 0;
         for (uint32_t x = 0; x < words; ++x) {
-            const uint32_t lo = row[x], hi = x + 1 < words ? row[x + 1] : 0;
-            // s_k: the module k columns to the right.
-            const uint32_t s1 = lo >> 1 | hi << 31, s2 = lo >> 2 | hi << 30,
-                           s3 = lo >> 3 | hi << 29;
-            const uint32_t s4 = lo >> 4 | hi << 28, s5 = lo >> 5 | hi << 27,
-                           s6 = lo >> 6 | hi << 26;
+            const row_shifts s = shifts_of(row[x], x + 1 < words ? row[x + 1] : 0);
             // Six equal modules from this column on.
-            const uint32_t six =
-                ~(lo ^ s1) & ~(s1 ^ s2) & ~(s2 ^ s3) & ~(s3 ^ s4) & ~(s4 ^ s5) & six_starts[x];
+            const uint32_t six = ~(s.s0 ^ s.s1) & ~(s.s1 ^ s.s2) & ~(s.s2 ^ s.s3) & ~(s.s3 ^ s.s4) &
+                                 ~(s.s4 ^ s.s5) & six_starts[x];
             const uint32_t starts = six & ~(six << 1 | run_carry);
             run_carry = six >> 31;
-            // A run of k scores k - 2: one per six-window, 3 more per run.
             run_bytes += byte_counts(six) + 3 * byte_counts(starts);
-            const uint32_t finder = lo & ~s1 & s2 & s3 & s4 & ~s5 & s6 & finder_starts[x];
-            if (finder != 0) parts.finders += finder_score * bit_count(finder);
-            dark_bytes += byte_counts(lo);
+            const uint32_t finder =
+                s.s0 & ~s.s1 & s.s2 & s.s3 & s.s4 & ~s.s5 & s.s6 & finder_starts[x];
+            if (finder != 0) finders += bit_count(finder);
+            dark_bytes += byte_counts(s.s0);
         }
         parts.runs += sum_of_bytes(run_bytes);
         dark += sum_of_bytes(dark_bytes);
     }
+    for (uint32_t x = 0; x < words; ++x) {
+        // Down the column word: its words in the last seven rows.
+        const auto word = rows.subspan(x);
+        uint32_t a0 = word[0], a1 = word[qr_row_words], a2 = word[2 * qr_row_words],
+                 a3 = word[3 * qr_row_words], a4 = word[4 * qr_row_words],
+                 a5 = word[5 * qr_row_words];
+        for (uint32_t r = 6; r < side; ++r) {
+            const uint32_t a6 = word[size_t(r) * qr_row_words];
+            const uint32_t finder = a0 & ~a1 & a2 & a3 & a4 & ~a5 & a6;
+            if (finder != 0) finders += bit_count(finder);
+            a0 = a1, a1 = a2, a2 = a3, a3 = a4, a4 = a5, a5 = a6;
+        }
+    }
+    parts.finders += finder_score * finders;
 }
 
-// Penalty parts 1 and 3 down the columns, 32 columns at a time, until the
-// parts pass `limit`.
-void score_columns(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
-                   qr_penalty_parts& parts, uint32_t limit) {
-    constexpr uint32_t finder_score = 40;
+// Penalty part 1 down the columns, until the parts pass `limit`.
+void score_column_runs(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
+                       qr_penalty_parts& parts, uint32_t limit) {
     const uint32_t words = words_of(side);
+    static_assert(qr_max_side * 64 <= 0xFFFF);
     for (uint32_t x = 0; x < words && parts.total() <= limit; ++x) {
-        static_assert(qr_max_side * 64 <= 0xFFFF);
         const uint32_t valid = prefix_mask(x, side);
-        auto at = [&](uint32_t r) { return rows[size_t(r) * qr_row_words + x]; };
         uint32_t previous_six = 0;
         uint32_t run_halves = 0; // summed in two halves, at most 64 each per row
-        uint32_t a0 = at(0), a1 = at(1), a2 = at(2), a3 = at(3), a4 = at(4);
-        for (uint32_t r = 0; r + 5 < side; ++r) {
-            const uint32_t a5 = at(r + 5);
+        const auto word = rows.subspan(x);
+        uint32_t a0 = word[0], a1 = word[qr_row_words], a2 = word[2 * qr_row_words],
+                 a3 = word[3 * qr_row_words], a4 = word[4 * qr_row_words];
+        for (uint32_t r = 5; r < side; ++r) {
+            const uint32_t a5 = word[size_t(r) * qr_row_words];
             const uint32_t six =
                 ~(a0 ^ a1) & ~(a1 ^ a2) & ~(a2 ^ a3) & ~(a3 ^ a4) & ~(a4 ^ a5) & valid;
             const uint32_t bytes = byte_counts(six) + 3 * byte_counts(six & ~previous_six);
             run_halves += (bytes & 0x00FF00FF) + ((bytes >> 8) & 0x00FF00FF);
             previous_six = six;
-            if (r + 6 < side) {
-                const uint32_t finder = a0 & ~a1 & a2 & a3 & a4 & ~a5 & at(r + 6);
-                if (finder != 0) parts.finders += finder_score * bit_count(finder);
-            }
             a0 = a1, a1 = a2, a2 = a3, a3 = a4, a4 = a5;
         }
         parts.runs += (run_halves & 0xFFFF) + (run_halves >> 16);
@@ -464,10 +500,22 @@ uint32_t balance_score(uint32_t dark, uint32_t side) {
     return uint32_t(d < 0 ? -d : d) / step * step_score;
 }
 
-// The parts after the blocks, or once they pass `limit`, the parts so far.
-void add_blocks(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
+// Parts 3 and 4 and the rows' part 1: cheap, and most of the penalty, so
+// the masks are ordered by them.
+qr_penalty_parts score_first(std::span<const uint32_t, qr_packed_words> rows, uint32_t side) {
+    qr_penalty_parts parts;
+    uint32_t dark = 0;
+    score_rows_and_finders(rows, side, parts, dark);
+    parts.balance = balance_score(dark, side);
+    return parts;
+}
+
+// The columns' part 1 and part 2 added, until the parts pass `limit`.
+void score_rest(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
                 std::span<uint32_t, qr_packed_words> covered, uint32_t limit,
                 qr_penalty_parts& parts) {
+    if (parts.total() <= limit) score_column_runs(rows, side, parts, limit);
+    if (parts.total() > limit) return;
     std::fill_n(covered.begin(), size_t(side) * qr_row_words, 0u);
     block_scorer blocks(rows, side, covered);
     parts.blocks = blocks.score(limit - parts.total());
@@ -477,27 +525,21 @@ void add_blocks(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
 
 qr_penalty_parts qr_penalty(std::span<const uint32_t, qr_packed_words> rows, uint32_t side,
                             std::span<uint32_t, qr_packed_words> covered, uint32_t limit) {
-    qr_penalty_parts parts;
-    uint32_t dark = 0;
-    score_rows(rows, side, parts, dark);
-    parts.balance = balance_score(dark, side);
-    score_columns(rows, side, parts, limit);
-    if (parts.total() <= limit) add_blocks(rows, side, covered, limit, parts);
+    qr_penalty_parts parts = score_first(rows, side);
+    score_rest(rows, side, covered, limit, parts);
     return parts;
 }
 
 uint32_t qr_choose_mask(qr_workspace& ws, uint32_t side) {
-    // The rows of every mask first; then the masks in the order of their
-    // rows' score, each scored on only while it stays at or below the best
-    // so far. A mask that passes the best cannot win, and one that ties with
+    // The rows, finders and balance of every mask first; then the masks in the
+    // order of that score, each scored on only while it stays at or below
+    // the best so far. A mask that passes the best cannot win, and one that ties with
     // the best is scored in full, so the pick is that of full scores.
     std::array<qr_penalty_parts, qr_mask_count> parts{};
     std::array<uint8_t, qr_mask_count> order{};
     for (uint32_t m = 0; m < qr_mask_count; ++m) {
         qr_apply_mask(ws, side, m);
-        uint32_t dark = 0;
-        score_rows(ws.masked, side, parts[m], dark);
-        parts[m].balance = balance_score(dark, side);
+        parts[m] = score_first(ws.masked, side);
         // Inserted in order (std::stable_sort would take memory).
         uint32_t k = m;
         for (; k > 0 && parts[order[k - 1]].total() > parts[m].total(); --k)
@@ -510,8 +552,7 @@ uint32_t qr_choose_mask(qr_workspace& ws, uint32_t side) {
         if (p.total() <= best) {
             qr_apply_mask(ws, side, m);
             applied = m;
-            score_columns(ws.masked, side, p, best);
-            if (p.total() <= best) add_blocks(ws.masked, side, ws.covered, best, p);
+            score_rest(ws.masked, side, ws.covered, best, p);
             best = std::min(best, p.total());
         }
         ws.penalties[m] = p.total();
