@@ -2,6 +2,7 @@
 
 #include "host/arena.h"
 #include "linear/code128_latin1.h"
+#include "linear/code128_values.h"
 #include "linear/drawing.h"
 #include "request/error_codes.h"
 
@@ -30,7 +31,6 @@ constexpr uint8_t set_c = 4;
 constexpr uint8_t shift_value = 98;
 constexpr uint8_t fnc1_value = 102;
 constexpr uint8_t stop_value = code128_stop_value;
-constexpr uint8_t check_modulus = 103;
 
 // Left out of the data (it has no symbol value).
 constexpr uint8_t removed_byte = 132;
@@ -202,30 +202,12 @@ uint8_t code_value(uint8_t set) {
     return set == set_a ? 101 : set == set_b ? 100 : 99;
 }
 
-// Appends values within the area and keeps the weighted sum of all of them.
-class value_writer {
-  public:
-    explicit value_writer(std::span<uint8_t> area) : area_(area) {}
-
-    void put(uint8_t value) {
-        const uint32_t weight = count_ == 0 ? 1 : count_ % check_modulus;
-        sum_ = (sum_ + weight * value) % check_modulus;
-        if (count_ < area_.size()) area_[count_] = value;
-        ++count_;
-    }
-    void put_entries(entry_reader reader, uint32_t count) {
-        entry e;
-        for (uint32_t i = 0; i < count && reader.next(e); ++i)
-            put(e.value);
-    }
-    uint32_t count() const { return count_; }
-    uint8_t check() const { return static_cast<uint8_t>(sum_); }
-
-  private:
-    std::span<uint8_t> area_;
-    uint32_t count_ = 0; // may pass the area's size: those values are not kept
-    uint32_t sum_ = 0;
-};
+// The entries' values, `count` of them from `reader` on.
+void put_entries(code128_value_writer& out, entry_reader reader, uint32_t count) {
+    entry e;
+    for (uint32_t i = 0; i < count && reader.next(e); ++i)
+        out.put(e.value);
+}
 
 bool is_gs1(code128_mode mode) {
     return mode == code128_gs1 || mode == code128_gs1_check;
@@ -349,7 +331,7 @@ code128_result code128_symbol_values(std::span<const uint8_t> data, code128_mode
                                     next_segment(reader)};
     if (ahead[0].count == 0) return {error_unknown_class, 0};
 
-    value_writer out(values);
+    code128_value_writer out(values);
     bool marker_removed = false;
     while (ahead[0].count != 0) {
         const segment& s = ahead[0];
@@ -365,10 +347,10 @@ code128_result code128_symbol_values(std::span<const uint8_t> data, code128_mode
         const bool shift = !marker_removed && s.set != set_c && s.count == 1 &&
                            ahead[1].count == 1 && ahead[1].set == (s.set ^ (set_a | set_b)) &&
                            ahead[2].count != 0 && ahead[2].set == s.set;
-        out.put_entries(s.first, s.count);
+        put_entries(out, s.first, s.count);
         if (shift) {
             out.put(shift_value);
-            out.put_entries(ahead[1].first, 1);
+            put_entries(out, ahead[1].first, 1);
             ahead[0] = ahead[2];
             ahead[1] = next_segment(reader);
             ahead[2] = next_segment(reader);

@@ -1,6 +1,7 @@
 #include "linear/code128_latin1.h"
 
 #include "host/arena.h"
+#include "linear/code128_values.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +28,6 @@ constexpr uint32_t set_a = 0, set_b = 1, set_c = 2;
 
 constexpr uint8_t shift_value = 98;
 constexpr uint8_t fnc1_value = 102;
-constexpr uint8_t check_modulus = 103;
 constexpr uint8_t start_value(uint32_t set) {
     return static_cast<uint8_t>(103 + set);
 }
@@ -107,24 +107,6 @@ latin1_workspace& workspace() {
 using cost_row = std::array<uint32_t, state_count>;
 constexpr uint32_t unreached = std::numeric_limits<uint32_t>::max() / 2;
 
-class value_writer {
-  public:
-    explicit value_writer(std::span<uint8_t> area) : area_(area) {}
-    void put(uint8_t value) {
-        const uint32_t weight = count_ == 0 ? 1 : count_ % check_modulus;
-        sum_ = (sum_ + weight * value) % check_modulus;
-        if (count_ < area_.size()) area_[count_] = value;
-        ++count_;
-    }
-    uint32_t count() const { return count_; }
-    uint8_t check() const { return static_cast<uint8_t>(sum_); }
-
-  private:
-    std::span<uint8_t> area_;
-    uint32_t count_ = 0;
-    uint32_t sum_ = 0;
-};
-
 } // namespace
 
 code128_result code128_latin1_values(std::span<const uint8_t> data, bool digit_pairs,
@@ -195,7 +177,7 @@ code128_result code128_latin1_values(std::span<const uint8_t> data, bool digit_p
         first_state = state;
     }
 
-    value_writer out(values);
+    code128_value_writer out(values);
     out.put(start_value(set_of(first_state)));
     uint32_t state = first_state;
     for (uint32_t at = 0; at < size;) {
